@@ -1,0 +1,29 @@
+# The two commands of the README, and the other entry points of the project.
+JOBS ?= $(shell nproc)
+
+.PHONY: play test build-dev build-release deps deps-build clean
+
+play: deps-build build-release
+	@mkdir -p play
+	@[ -f play/players.kst ] || cp data/players.kst play/players.kst
+	cd play && ../build/release/kestora
+
+test: deps build-dev
+	ctest --preset dev -j $(JOBS)
+
+deps:
+	@scripts/install-deps test
+
+deps-build:
+	@scripts/install-deps build
+
+build-dev:
+	cmake --preset dev >/dev/null
+	cmake --build --preset dev -j $(JOBS)
+
+build-release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+clean:
+	rm -rf build build-web

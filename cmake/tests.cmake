@@ -1,0 +1,23 @@
+# The unit and end-to-end suite: every tests/**/*.cpp except the fuzz targets.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB_RECURSE KESTORA_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web)/")
+add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
+target_include_directories(kestora_tests PRIVATE tests)
+target_link_libraries(kestora_tests PRIVATE kestora_headless_backend GTest::gmock GTest::gtest_main)
+target_compile_definitions(kestora_tests PRIVATE
+  KESTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  KESTORA_HEADLESS="$<TARGET_FILE:kestora-headless>"
+  KESTORA_WINDOW="$<TARGET_FILE:kestora>")
+add_dependencies(kestora_tests kestora-headless kestora)
+gtest_discover_tests(kestora_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+
+# Shell-driven tests (window under Xvfb and the like): tests/scripts/*.sh, each given the build dir.
+file(GLOB KESTORA_SCRIPT_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
+foreach(script IN LISTS KESTORA_SCRIPT_TESTS)
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME script.${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(script.${name} PROPERTIES TIMEOUT 600)
+endforeach()

@@ -1,0 +1,47 @@
+#include "app/card.h"
+
+#include "app/run.h"
+#include "betting/betting_phase.h"
+#include "betting/settlement.h"
+#include "betting/signup.h"
+#include "game/placings.h"
+#include "game/point_play.h"
+#include "game/setup.h"
+#include "records/champions.h"
+#include "records/players_file.h"
+#include "screens/instructions.h"
+#include "screens/title.h"
+
+namespace kestora {
+namespace {
+
+void Introduce(Run& run) {
+  run.io.ClearTextScreen();
+  ShowTitle(run);
+  if (run.card.LastKey != 's') OfferInstructions(run);
+}
+
+void PlayOneGame(Run& run) {
+  run.game.PointValue = 1;
+  SetUpGame(run);
+  RunBettingPhase(run);
+  PlayGame(run);
+  DecidePlacings(run);
+  SettleBets(run);
+  ++run.card.GameNumber;
+}
+
+}  // namespace
+
+int RunCard(Run& run) {
+  Introduce(run);
+  LoadPlayersFile(run);
+  SignUpBettors(run);
+  while (run.card.GameNumber <= kMaxGames && run.card.KeepPlaying) PlayOneGame(run);
+  RecordChampions(run);
+  SavePlayersFile(run);
+  run.io.CloseGraphics();
+  return 0;
+}
+
+}  // namespace kestora

@@ -1,0 +1,18 @@
+#pragma once
+// The few values the whole card shares.
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace kestora {
+
+constexpr int kMaxGames = 14;
+
+struct CardState {
+  std::int16_t GameNumber = 0;
+  bool KeepPlaying = false;
+  std::int16_t BettorCount = 0;
+  KeyCode LastKey = 0;
+};
+
+}  // namespace kestora

@@ -1,0 +1,9 @@
+#include "betting/settlement.h"
+
+#include "app/run.h"
+
+namespace kestora {
+
+void SettleBets(Run&) {}
+
+}  // namespace kestora

@@ -1,0 +1,24 @@
+#pragma once
+// The game's two data files, reached by their fixed names. Backends place them (a folder on
+// disk, IndexedDB in a browser); tests inject faults through the same interface.
+#include <string_view>
+
+namespace kestora {
+
+class DataFiles {
+ public:
+  virtual ~DataFiles() = default;
+
+  // Opens `name` for reading. Returns 0, or the errno value that says why it cannot be opened.
+  // At most one file is open at a time.
+  virtual int OpenForReading(std::string_view name) = 0;
+  // The next byte of the open file (0..255), or -1 at its end or on a read error.
+  virtual int ReadByte() = 0;
+  virtual void CloseReading() = 0;
+
+  // Replaces `name` with `content` as one step: readers see the old file or the new one, never a
+  // torn mixture. Returns 0, or the errno value of the step that failed.
+  virtual int ReplaceFile(std::string_view name, std::string_view content) = 0;
+};
+
+}  // namespace kestora

@@ -1,0 +1,26 @@
+#pragma once
+// Data files held in memory, for tests and in-process soak runs; faults can be injected.
+#include <map>
+#include <string>
+
+#include "platform/data_files.h"
+
+namespace kestora {
+
+class MemoryFiles : public DataFiles {
+ public:
+  int OpenForReading(std::string_view name) override;
+  int ReadByte() override;
+  void CloseReading() override { reading_ = nullptr; }
+  int ReplaceFile(std::string_view name, std::string_view content) override;
+
+  std::map<std::string, std::string, std::less<>> Files;
+  int FailOpen = 0;     // errno returned by every open, when not 0
+  int FailReplace = 0;  // errno returned by every replace, when not 0 (the old file stays)
+
+ private:
+  const std::string* reading_ = nullptr;
+  std::size_t position_ = 0;
+};
+
+}  // namespace kestora

@@ -1,0 +1,65 @@
+#pragma once
+// The one interface between the game and the machine: the graphics screen, the text screen,
+// the keyboard, the timer, the speaker and the time of day. Game code reaches the OS only
+// through it; each backend (window, headless, browser) implements it.
+#include <cstdint>
+#include <string_view>
+
+namespace kestora {
+
+using KeyCode = std::uint8_t;
+
+struct TimeOfDay {
+  int Hour = 12;
+  int Minute = 0;
+  int Second = 0;
+  int Hundredths = 0;
+};
+
+// Thrown by a backend to end the run at once (script exhausted, window closed, run-time error).
+// main() catches it and exits with `Code`; nothing after the throw point runs, so no data file
+// is written.
+struct RunEnd {
+  int Code;
+};
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  // Graphics screen, 640 x 350, 16 colours. Settings persist until changed.
+  virtual void OpenGraphics() = 0;
+  virtual void CloseGraphics() = 0;
+  virtual void ClearScreen() = 0;
+  virtual void SetDrawColour(int c) = 0;
+  virtual void SetTextScale(int mx, int dx, int my, int dy) = 0;
+  virtual void DrawText(int x, int y, std::string_view s) = 0;
+  virtual void DrawTextHere(std::string_view s) = 0;
+  virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+  virtual void SetThickLines() = 0;
+  virtual void SetFillColour(int c) = 0;
+  virtual void FillBox(int x1, int y1, int x2, int y2) = 0;
+
+  // Text screen, 80 x 25.
+  virtual void ClearTextScreen() = 0;
+  virtual void WriteTextLine(std::string_view s) = 0;
+
+  // Keyboard: one code per read; a function or cursor key gives 0, then its scan code.
+  virtual KeyCode ReadKeyCode() = 0;
+
+  // Timer and speaker.
+  virtual void Wait(int ms) = 0;
+  virtual void StartTone(int hz) = 0;
+  virtual void StopTone() = 0;
+
+  // The time of day, which seeds the random source.
+  virtual TimeOfDay Now() = 0;
+
+  // Ends the run with exit code `code`, reporting `message` (one line) where the user sees it.
+  [[noreturn]] virtual void EndRun(int code, std::string_view message) = 0;
+
+  // Reports a problem that does not stop the run (a failed save), once graphics are left.
+  virtual void Warn(std::string_view message) = 0;
+};
+
+}  // namespace kestora
