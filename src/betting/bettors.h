@@ -10,7 +10,14 @@ namespace kestora {
 
 using Cents = std::int64_t;
 
-enum class BetType : std::uint8_t { Win = 0, Place = 1, Show = 2, Quinela = 3, Perfecta = 4, Trifecta = 5 };
+enum class BetType : std::uint8_t {
+  Win = 0,
+  Place = 1,
+  Show = 2,
+  Quinela = 3,
+  Perfecta = 4,
+  Trifecta = 5
+};
 
 constexpr int kMaxBets = 100;
 constexpr int kMaxBettors = 4;
@@ -40,6 +47,8 @@ struct BettingState {
 };
 
 // Money in dollars as the screens format it.
-constexpr double Dollars(Cents c) { return static_cast<double>(c) / 100.0; }
+constexpr double Dollars(Cents c) {
+  return static_cast<double>(c) / 100.0;
+}
 
 }  // namespace kestora

@@ -2,6 +2,7 @@
 // Text of bounded length held in place: names, formatted numbers and file lines never touch the
 // heap, so a whole card runs without allocating.
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string_view>
 
@@ -27,6 +28,12 @@ class FixedText {
     return n == s.size();
   }
   constexpr bool Append(char c) { return Append(std::string_view(&c, 1)); }
+  // Appends n in decimal, "-" in front when negative.
+  bool AppendInt(long long n) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
   constexpr void PopBack() {
     if (length_ > 0) --length_;
   }

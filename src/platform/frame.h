@@ -20,20 +20,20 @@ struct Rgb {
 
 // The standard 16-colour EGA palette; a colour value picks entry (value & 15).
 constexpr std::array<Rgb, 16> kEgaPalette = {{{0x00, 0x00, 0x00},
-                                               {0x00, 0x00, 0xAA},
-                                               {0x00, 0xAA, 0x00},
-                                               {0x00, 0xAA, 0xAA},
-                                               {0xAA, 0x00, 0x00},
-                                               {0xAA, 0x00, 0xAA},
-                                               {0xAA, 0x55, 0x00},
-                                               {0xAA, 0xAA, 0xAA},
-                                               {0x55, 0x55, 0x55},
-                                               {0x55, 0x55, 0xFF},
-                                               {0x55, 0xFF, 0x55},
-                                               {0x55, 0xFF, 0xFF},
-                                               {0xFF, 0x55, 0x55},
-                                               {0xFF, 0x55, 0xFF},
-                                               {0xFF, 0xFF, 0x55},
-                                               {0xFF, 0xFF, 0xFF}}};
+                                              {0x00, 0x00, 0xAA},
+                                              {0x00, 0xAA, 0x00},
+                                              {0x00, 0xAA, 0xAA},
+                                              {0xAA, 0x00, 0x00},
+                                              {0xAA, 0x00, 0xAA},
+                                              {0xAA, 0x55, 0x00},
+                                              {0xAA, 0xAA, 0xAA},
+                                              {0x55, 0x55, 0x55},
+                                              {0x55, 0x55, 0xFF},
+                                              {0x55, 0xFF, 0x55},
+                                              {0x55, 0xFF, 0xFF},
+                                              {0xFF, 0x55, 0x55},
+                                              {0xFF, 0x55, 0xFF},
+                                              {0xFF, 0xFF, 0x55},
+                                              {0xFF, 0xFF, 0xFF}}};
 
 }  // namespace kestora

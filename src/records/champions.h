@@ -9,12 +9,15 @@
 namespace kestora {
 
 struct Run;
+class DataFiles;
 using Cents = std::int64_t;
 
 constexpr std::string_view kChampionsFileName = "hiscore.kst";
+constexpr int kChampionsShown = 10;
+constexpr int kChampionsNameLength = 20;
 
 struct ChampionEntry {
-  FixedText<20> Name;
+  FixedText<kChampionsNameLength> Name;
   Cents Money = 0;
 };
 
@@ -22,6 +25,15 @@ struct Champions {
   OneBased<ChampionEntry, 15> Entries;
   std::int16_t FilledChampions = 0;
 };
+
+// Fills entries 1 to 10 from the open champions file: each line gives a name (its first 20
+// characters) and an amount of whole cents; entries after the last line read are blank. An amount
+// that is not a number (or does not fit 64 bits) ends the reading with that entry at 0 cents and
+// all ten counted as filled.
+void ReadChampionsFile(DataFiles& files, Champions& champions);
+
+// The champions file's text for entries 1 to 10: name, 23 blanks, whole cents, CR LF.
+FixedText<1024> FormatChampionsFile(const Champions& champions);
 
 void ShowChampions(Run& run);
 void RecordChampions(Run& run);

@@ -1,0 +1,177 @@
+#include "records/players_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/headless/memory_files.h"
+
+namespace kestora {
+namespace {
+
+struct Stats {
+  int Wins, Places, Shows, Games;
+};
+
+Stats StatsOf(const Player& p) {
+  return {p.Wins, p.Places, p.Shows, p.Games};
+}
+
+void ExpectStats(const Player& p, Stats s) {
+  EXPECT_EQ(p.Wins, s.Wins) << p.Number;
+  EXPECT_EQ(p.Places, s.Places) << p.Number;
+  EXPECT_EQ(p.Shows, s.Shows) << p.Number;
+  EXPECT_EQ(p.Games, s.Games) << p.Number;
+}
+
+std::string Lines(int count, const std::string& line, const std::string& end) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line + end;
+  return text;
+}
+
+struct Loaded {
+  PlayersFileResult Result;
+  Roster Players;
+};
+
+Loaded Load(const std::string& content) {
+  MemoryFiles files;
+  files.Files["players.kst"] = content;
+  Loaded loaded;
+  loaded.Result = ReadPlayersFile(files, loaded.Players);
+  return loaded;
+}
+
+TEST(PlayersFile, LoadsStatisticsAndBuiltInData) {
+  const Loaded l = Load("3 1 0 7\r\n" + Lines(49, "0 0 0 0", "\r\n"));
+  ASSERT_EQ(l.Result.Code, 0);
+  ExpectStats(l.Players[1], {3, 1, 0, 7});
+  for (int i = 1; i <= kRosterSize; ++i) {
+    EXPECT_EQ(l.Players[i].Number, i);
+    EXPECT_EQ(l.Players[i].Colour, 0);
+    EXPECT_EQ(l.Players[i].Reach, BuiltInPlayer(i).Reach);
+    EXPECT_FALSE(l.Players[i].Name.empty());
+  }
+}
+
+TEST(PlayersFile, LineEndsAndSeparators) {
+  const std::string stats = "5 -4 3 2000";
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    const Loaded l = Load(Lines(50, stats, end));
+    ASSERT_EQ(l.Result.Code, 0) << l.Result.Message.View();
+    for (int i = 1; i <= kRosterSize; ++i) ExpectStats(l.Players[i], {5, -4, 3, 2000});
+  }
+  const Loaded tabs = Load(Lines(50, "5 \t -4\t\t3    2000", "\r\n"));
+  for (int i = 1; i <= kRosterSize; ++i) ExpectStats(tabs.Players[i], {5, -4, 3, 2000});
+}
+
+TEST(PlayersFile, ShortLinesBorrowFromTheNextAndExtraNumbersAreSkipped) {
+  // Player 1 takes "1 2" and "3 4" from line 2, whose rest ("9") is skipped; player 2 reads
+  // line 3 and ignores its fifth number.
+  const Loaded l = Load("1 2\r\n3 4 9\r\n5 6 7 8 99\r\n");
+  ASSERT_EQ(l.Result.Code, 0);
+  ExpectStats(l.Players[1], {1, 2, 3, 4});
+  ExpectStats(l.Players[2], {5, 6, 7, 8});
+  ExpectStats(l.Players[3], {0, 0, 0, 0});
+}
+
+TEST(PlayersFile, MissingNumbersReadAsZero) {
+  for (const std::string& content : {std::string(), std::string("1 2"), std::string("\r\n\r\n")}) {
+    const Loaded l = Load(content);
+    ASSERT_EQ(l.Result.Code, 0);
+    for (int i = 2; i <= kRosterSize; ++i) ExpectStats(l.Players[i], {0, 0, 0, 0});
+  }
+}
+
+TEST(PlayersFile, TwoHundredNumbersOnOneLineFillOnlyTheFirstPlayer) {
+  std::string line;
+  for (int i = 1; i <= 200; ++i) line += std::to_string(i) + " ";
+  const Loaded l = Load(line + "\r\n");
+  ASSERT_EQ(l.Result.Code, 0);
+  ExpectStats(l.Players[1], {1, 2, 3, 4});
+  for (int i = 2; i <= kRosterSize; ++i) ExpectStats(l.Players[i], {0, 0, 0, 0});
+}
+
+TEST(PlayersFile, HexNumbersAndTheSixteenBitRange) {
+  const Loaded l = Load("$10 $ff -32768 32767\r\n");
+  ASSERT_EQ(l.Result.Code, 0);
+  ExpectStats(l.Players[1], {16, 255, -32768, 32767});
+}
+
+struct BadCase {
+  std::string Content;
+  std::string Message;
+};
+
+TEST(PlayersFile, MalformedNumbersStopWithError106) {
+  const BadCase cases[] = {
+      {"0 0 0 0\r\n0 0 0 0\r\n0 1x2 0 0\r\n",
+       "Runtime error 106: players.kst line 3: \"1x2\" is not a valid number"},
+      {"32768 0 0 0\r\n", "Runtime error 106: players.kst line 1: \"32768\" is not a valid number"},
+      {"-32769\r\n", "Runtime error 106: players.kst line 1: \"-32769\" is not a valid number"},
+      {"99999999999999999999\n",
+       "Runtime error 106: players.kst line 1: \"99999999999999999999\" is not a valid number"},
+      {"1 2 3 -\n", "Runtime error 106: players.kst line 1: \"-\" is not a valid number"},
+      {"\n\n$\n", "Runtime error 106: players.kst line 3: \"$\" is not a valid number"},
+      {"1.5\n", "Runtime error 106: players.kst line 1: \"1.5\" is not a valid number"},
+      {"\xEF\xBB\xBF"
+       "0 0 0 0\n",
+       "Runtime error 106: players.kst line 1: \"???0\" is not a valid number"},
+  };
+  for (const BadCase& c : cases) {
+    const Loaded l = Load(c.Content);
+    EXPECT_EQ(l.Result.Code, 106) << c.Content;
+    EXPECT_EQ(std::string(l.Result.Message.View()), c.Message);
+  }
+}
+
+TEST(PlayersFile, ErrorStopsBeforeTheNextPlayer) {
+  const Loaded l = Load("1 1 1 1\r\n2 x 2 2\r\n3 3 3 3\r\n");
+  ASSERT_EQ(l.Result.Code, 106);
+  ExpectStats(l.Players[1], {1, 1, 1, 1});
+  EXPECT_EQ(l.Players[3].Number, 0);  // never reached
+}
+
+TEST(PlayersFile, OpenFailuresGiveTheirRunTimeError) {
+  const struct {
+    int Errno;
+    int Code;
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {EACCES, 5}};
+  for (const auto& c : cases) {
+    MemoryFiles files;
+    files.FailOpen = c.Errno;
+    Roster roster;
+    const PlayersFileResult result = ReadPlayersFile(files, roster);
+    EXPECT_EQ(result.Code, c.Code);
+    EXPECT_EQ(
+        std::string(result.Message.View())
+            .rfind("Runtime error " + std::to_string(c.Code) + ": cannot open players.kst: ", 0),
+        0u)
+        << result.Message.View();
+  }
+  MemoryFiles none;
+  Roster roster;
+  EXPECT_EQ(std::string(ReadPlayersFile(none, roster).Message.View()),
+            "Runtime error 2: cannot open players.kst: No such file or directory");
+}
+
+TEST(PlayersFile, WritesFiftyCrLfLinesThatReadBackTheSame) {
+  const Loaded original = Load("3 1 0 7\n-5 0 0 32767\n\t9   8 7 6\n");
+  const std::string text(FormatPlayersFile(original.Players).View());
+  EXPECT_EQ(text, "3 1 0 7\r\n-5 0 0 32767\r\n9 8 7 6\r\n" + Lines(47, "0 0 0 0", "\r\n"));
+  const Loaded again = Load(text);
+  for (int i = 1; i <= kRosterSize; ++i) {
+    const Stats a = StatsOf(original.Players[i]), b = StatsOf(again.Players[i]);
+    EXPECT_EQ(a.Wins, b.Wins);
+    EXPECT_EQ(a.Games, b.Games);
+  }
+  Roster extremes;
+  for (Player& p : extremes) p.Wins = p.Places = p.Shows = p.Games = -32768;
+  EXPECT_EQ(std::string(FormatPlayersFile(extremes).View()),
+            Lines(50, "-32768 -32768 -32768 -32768", "\r\n"));
+}
+
+}  // namespace
+}  // namespace kestora
