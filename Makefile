@@ -27,3 +27,9 @@ build-release:
 
 clean:
 	rm -rf build build-web
+
+# Fuzz the readers of outside input: make fuzz [SECONDS=60]
+SECONDS ?= 60
+.PHONY: fuzz
+fuzz: deps
+	scripts/run-fuzzers $(SECONDS)
