@@ -1,12 +1,94 @@
 #include "betting/signup.h"
 
 #include "app/run.h"
+#include "betting/key_codes.h"
+#include "betting/message_area.h"
+#include "platform/number_format.h"
+#include "records/champions.h"
 
 namespace kestora {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 10;
+constexpr int kNameX = 1, kNameY = 120;
+
+void DrawBettorChoice(Run& run, std::int16_t n, int colour) {
+  run.io.SetDrawColour(colour);
+  run.io.DrawText(312, 65 * n, IntToText(n));
+}
+
+std::int16_t Wrapped(int choice) {
+  if (choice > kMaxBettors) return 1;
+  if (choice < 1) return kMaxBettors;
+  return static_cast<std::int16_t>(choice);
+}
+
+void AskBettorCount(Run& run) {
+  std::int16_t& cursor = run.betting.Cursor;
+  run.io.ClearScreen();
+  run.io.SetTextScale(2, 1, 2, 1);
+  run.io.SetDrawColour(kHighlightColour);
+  run.io.DrawText(1, 1, "How many bettors? ");
+  DrawBettorChoice(run, 1, kHighlightColour);
+  for (std::int16_t n = 2; n <= kMaxBettors; ++n) DrawBettorChoice(run, n, kTextColour);
+  cursor = 1;
+  KeyCode k;
+  do {
+    k = ReadKey(run);
+    DrawBettorChoice(run, cursor, kTextColour);
+    if (k == key::Down) cursor = Wrapped(cursor + 1);
+    if (k == key::Up) cursor = Wrapped(cursor - 1);
+    DrawBettorChoice(run, cursor, kHighlightColour);
+  } while (k != key::Enter);
+  run.card.BettorCount = cursor;
+}
+
+// Names take letters and spaces only. The 0 of an extended key is ignored like any other code,
+// so its scan code is taken as typed: the arrows add "H", "K", "M" or "P".
+bool IsNameCharacter(KeyCode k) {
+  return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || k == ' ';
+}
+
+void EraseLastCharacter(Run& run, FixedText<20>& name) {
+  run.io.SetDrawColour(0);
+  run.io.DrawText(kNameX, kNameY, name);
+  run.io.SetDrawColour(kTextColour);
+  name.PopBack();
+  run.io.DrawText(kNameX, kNameY, name);
+}
+
+void AskName(Run& run, std::int16_t i) {
+  FixedText<20>& name = run.betting.Bettors[i].Name;
+  name.Clear();
+  run.io.ClearScreen();
+  run.io.SetTextScale(1, 1, 1, 1);
+  run.io.SetDrawColour(kHighlightColour);
+  FixedText<40> question("Bettor ");
+  question.Append(IntToText(i));
+  question.Append(", please enter your name: ");
+  run.io.DrawText(1, 1, question);
+  KeyCode k = ReadKey(run);
+  run.io.SetDrawColour(kTextColour);
+  run.io.SetTextScale(3, 1, 3, 1);
+  for (; k != key::Enter; k = ReadKey(run)) {
+    if (IsNameCharacter(k) && name.size() < kMaxNameLength) {
+      name.Append(static_cast<char>(k));
+      run.io.DrawText(kNameX, kNameY, name);
+    } else if (k == key::Backspace) {
+      EraseLastCharacter(run, name);
+    }
+  }
+  run.betting.Bettors[i].Money = kStartingMoney;
+}
+
+}  // namespace
 
 void SignUpBettors(Run& run) {
-  run.card.GameNumber = 1;
+  ShowChampions(run);
+  AskBettorCount(run);
+  for (std::int16_t i = 1; i <= run.card.BettorCount; ++i) AskName(run, i);
   run.card.KeepPlaying = true;
+  run.card.GameNumber = 1;
 }
 
 }  // namespace kestora

@@ -1,0 +1,129 @@
+#include "betting/straight_entry.h"
+
+#include "app/run.h"
+#include "betting/key_codes.h"
+#include "betting/message_area.h"
+#include "platform/number_format.h"
+#include "tote/boards.h"
+
+namespace kestora {
+namespace {
+
+constexpr std::size_t kMaxStakeDigits = 5;
+constexpr int kStakeX = 500, kStakeY = 310;
+
+std::int16_t NextFreePost(std::int16_t post, int step, const TakenPosts& taken) {
+  do {
+    post = static_cast<std::int16_t>(post + step);
+    if (post > kPosts) post = 1;
+    if (post < 1) post = kPosts;
+  } while (taken[post]);
+  return post;
+}
+
+void MoveHighlight(Run& run, int step, const TakenPosts& taken) {
+  std::int16_t& cursor = run.betting.Cursor;
+  run.io.SetDrawColour(kTextColour);
+  DrawBoardRow(run, cursor);
+  cursor = NextFreePost(cursor, step, taken);
+  run.io.SetDrawColour(kHighlightColour);
+  DrawBoardRow(run, cursor);
+}
+
+bool IsDigit(KeyCode k) {
+  return k >= '0' && k <= '9';
+}
+
+void EraseLastDigit(Run& run, FixedText<kMaxStakeDigits>& digits) {
+  run.io.SetDrawColour(0);
+  run.io.DrawText(kStakeX, kStakeY, digits);
+  run.io.SetDrawColour(kTextColour);
+  digits.PopBack();
+  run.io.DrawText(kStakeX, kStakeY, digits);
+}
+
+std::int32_t ValueOf(std::string_view digits) {
+  std::int32_t value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+std::string_view StraightWord(BetType type) {
+  switch (type) {
+    case BetType::Win:
+      return "win.";
+    case BetType::Place:
+      return "place.";
+    default:
+      return "show.";
+  }
+}
+
+void ReadBackStraightBet(Run& run, const Bet& bet) {
+  ClearMessageArea(run);
+  run.io.SetDrawColour(kTextColour);
+  ReadBackLine line = StakeReadBack(bet.Amount);
+  line.Append(" on Player ");
+  line.Append(IntToText(bet.Posts[1]));
+  line.Append(" to ");
+  run.io.DrawText(1, 300, line);
+  run.io.DrawText(350, 300, StraightWord(bet.Type));
+}
+
+}  // namespace
+
+ReadBackLine StakeReadBack(std::int32_t amount) {
+  ReadBackLine line("$");
+  line.Append(RealToText(amount, 8, 2));
+  return line;
+}
+
+void ConfirmBet(Run& run) {
+  run.io.DrawText(1, 320, "Is this bet correct?");
+  AskYesNo(run, 320);
+  if (!AnsweredYes(run)) --run.betting.CurrentBet;
+}
+
+Bet& CurrentBetSlot(Run& run) {
+  BettingState& b = run.betting;
+  return b.Bettors[b.CurrentBettor].Bets[b.CurrentBet];
+}
+
+std::int16_t ChoosePost(Run& run, TakenPosts taken) {
+  std::int16_t& cursor = run.betting.Cursor;
+  cursor = NextFreePost(0, 1, taken);
+  run.io.SetDrawColour(kHighlightColour);
+  DrawBoardRow(run, cursor);
+  for (KeyCode k = ReadKey(run); k != key::Enter; k = ReadKey(run)) {
+    if (k == key::Down) MoveHighlight(run, +1, taken);
+    if (k == key::Up) MoveHighlight(run, -1, taken);
+  }
+  return cursor;
+}
+
+std::int32_t EnterAmount(Run& run) {
+  FixedText<kMaxStakeDigits> digits;
+  for (KeyCode k = ReadKey(run); k != key::Enter; k = ReadKey(run)) {
+    if (IsDigit(k) && digits.size() < kMaxStakeDigits) {
+      digits.Append(static_cast<char>(k));
+      run.io.DrawText(kStakeX, kStakeY, digits);
+    } else if (k == key::Backspace) {
+      EraseLastDigit(run, digits);
+    }
+  }
+  return ValueOf(digits);
+}
+
+void EnterStraightBet(Run& run, BetType type) {
+  ++run.betting.CurrentBet;
+  Bet& bet = CurrentBetSlot(run);
+  bet.Type = type;
+  WriteMessage(run, "Please select the player you are betting on.");
+  bet.Posts[1] = ChoosePost(run);
+  WriteMessage(run, "Please enter the amount you are betting: ");
+  bet.Amount = EnterAmount(run);
+  ReadBackStraightBet(run, bet);
+  ConfirmBet(run);
+}
+
+}  // namespace kestora

@@ -1,0 +1,117 @@
+#include "tote/opening.h"
+
+#include <cmath>
+
+#include "app/run.h"
+
+namespace kestora {
+namespace {
+
+// The draw slot (1..8) of the player seated on `post`.
+int SlotOfPost(const GameState& game, int post) {
+  for (int k = 1; k <= kPosts; ++k) {
+    if (game.SlotPost[k] == post) return k;
+  }
+  return kPosts;  // unreachable while SlotPost is an arrangement of the posts
+}
+
+// Players of slots 1 to 3 come from the top of the roster, slot 4 from the bottom: the house
+// backs the stronger players with more money.
+int SeedBase(int slot) {
+  if (slot <= 3) return 2500;
+  if (slot == 4) return 1500;
+  return 2000;
+}
+
+void SeedStraightPools(Run& run) {
+  Tote& tote = run.tote;
+  for (int p = 1; p <= kPosts; ++p) {
+    const int base = SeedBase(SlotOfPost(run.game, p));
+    tote.WinPool[p] = run.random.Draw(1500) + base;
+    tote.PlacePool[p] = run.random.Draw(1500) + base;
+    tote.ShowPool[p] = run.random.Draw(1500) + base;
+  }
+}
+
+void SeedQuinelaPools(Run& run) {
+  Tote& tote = run.tote;
+  tote.QuinelaTotal = 0;
+  for (int i = 1; i <= kPosts - 1; ++i) {
+    for (int j = kPosts; j >= i + 1; --j) {
+      tote.QuinelaPool[i][j] = run.random.Draw(1000) + 500;
+      tote.QuinelaTotal += tote.QuinelaPool[i][j];
+    }
+  }
+}
+
+void SeedPerfectaPools(Run& run) {
+  Tote& tote = run.tote;
+  tote.PerfectaTotal = 0;
+  for (int i = 1; i <= kPosts; ++i) {
+    for (int j = 1; j <= kPosts; ++j) {
+      if (j == i) continue;
+      tote.PerfectaPool[i][j] = run.random.Draw(10000) + 5000;
+      tote.PerfectaTotal += tote.PerfectaPool[i][j];
+    }
+  }
+}
+
+void SumStraightPools(Tote& tote) {
+  for (int p = 1; p <= kPosts; ++p) {
+    tote.WinTotal += tote.WinPool[p];
+    tote.PlaceTotal += tote.PlacePool[p];
+    tote.ShowTotal += tote.ShowPool[p];
+  }
+}
+
+void PostPairOdds(Tote& tote) {
+  for (int i = 1; i <= kPosts - 1; ++i) {
+    for (int j = kPosts; j >= i + 1; --j) {
+      tote.QuinelaOdds[i][j] = std::trunc(tote.QuinelaTotal / tote.QuinelaPool[i][j]);
+    }
+  }
+  for (int i = 1; i <= kPosts; ++i) {
+    for (int j = 1; j <= kPosts; ++j) {
+      if (j != i)
+        tote.PerfectaOdds[i][j] = std::trunc(tote.PerfectaTotal / tote.PerfectaPool[i][j]);
+    }
+  }
+}
+
+void Post(double raw, double& odds, std::int16_t& den) {
+  const StraightOdds snapped = SnapStraightOdds(raw);
+  odds = snapped.N;
+  den = snapped.D;
+}
+
+void PostStraightOdds(Tote& tote) {
+  for (int p = 1; p <= kPosts; ++p) {
+    Post(tote.WinTotal / tote.WinPool[p], tote.WinOdds[p], tote.WinOddsDen[p]);
+    Post(tote.PlaceTotal / tote.PlacePool[p] / 3, tote.PlaceOdds[p], tote.PlaceOddsDen[p]);
+    Post(tote.ShowTotal / tote.ShowPool[p] / 4, tote.ShowOdds[p], tote.ShowOddsDen[p]);
+  }
+}
+
+}  // namespace
+
+void OpenTote(Run& run) {
+  Tote& tote = run.tote;
+  tote.WinTotal = tote.PlaceTotal = tote.ShowTotal = 0;
+  SeedStraightPools(run);
+  SeedQuinelaPools(run);
+  SeedPerfectaPools(run);
+  tote.TrifectaPrice = static_cast<std::int16_t>(run.random.Draw(1000) + 500);
+  SumStraightPools(tote);
+  PostPairOdds(tote);
+  PostStraightOdds(tote);
+}
+
+StraightOdds SnapStraightOdds(double raw) {
+  if (raw >= 2) return {std::trunc(raw), 1};
+  if (raw >= 1.8) return {9, 5};
+  if (raw >= 1.6) return {8, 5};
+  if (raw >= 1.4) return {7, 5};
+  return {6, 5};
+}
+
+}  // namespace kestora

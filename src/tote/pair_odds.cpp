@@ -1,0 +1,52 @@
+#include "tote/pair_odds.h"
+
+#include "app/run.h"
+#include "betting/key_codes.h"
+#include "platform/number_format.h"
+
+namespace kestora {
+namespace {
+
+// One cell of the grid: column `first`, row `second`, e.g. "3/5:  7".
+void DrawPairCell(Run& run, int first, int second, double odds) {
+  FixedText<32> cell;
+  cell.Append(IntToText(static_cast<std::int16_t>(first)));
+  cell.Append("/");
+  cell.Append(IntToText(static_cast<std::int16_t>(second)));
+  cell.Append(": ");
+  cell.Append(RealToText(odds, 2, 0));
+  run.io.DrawText(1 + 75 * (first - 1), 30 * second, cell);
+}
+
+void StartPairScreen(Run& run, int title_x, std::string_view title) {
+  run.io.ClearScreen();
+  run.io.DrawText(title_x, 1, title);
+  run.io.SetTextScale(1, 2, 1, 2);
+}
+
+void EndPairScreen(Run& run) {
+  run.io.DrawText(1, 300, "Press any key to continue.");
+  ReadKey(run);
+}
+
+}  // namespace
+
+void ShowQuinelaOdds(Run& run) {
+  StartPairScreen(run, 224, "Quinela Odds");
+  for (int i = 1; i <= kPosts - 1; ++i) {
+    for (int j = kPosts; j >= i + 1; --j) DrawPairCell(run, i, j, run.tote.QuinelaOdds[i][j]);
+  }
+  EndPairScreen(run);
+}
+
+void ShowPerfectaOdds(Run& run) {
+  StartPairScreen(run, 220, "Perfecta Odds");
+  for (int i = 1; i <= kPosts; ++i) {
+    for (int j = 1; j <= kPosts; ++j) {
+      if (j != i) DrawPairCell(run, i, j, run.tote.PerfectaOdds[i][j]);
+    }
+  }
+  EndPairScreen(run);
+}
+
+}  // namespace kestora
