@@ -1,9 +1,148 @@
 #include "betting/settlement.h"
 
+#include <algorithm>
+
 #include "app/run.h"
+#include "platform/number_format.h"
+#include "tote/results.h"
 
 namespace kestora {
+namespace {
 
-void SettleBets(Run&) {}
+using Line = FixedText<100>;
+
+constexpr Cents kCentsPerDollar = 100;
+constexpr int kBetsPerScreen = 5;
+
+// Odds are whole numbers held as reals; the payoff is worked out in whole cents so that no cent
+// is lost to inexact division ($7 at 6 : 5 pays 840 cents).
+Cents StraightPayoff(std::int32_t amount, double odds, std::int16_t den) {
+  return Cents{amount} * static_cast<Cents>(odds) * kCentsPerDollar / den;
+}
+
+Cents PairPayoff(std::int32_t amount, double odds) {
+  return Cents{amount} * static_cast<Cents>(odds) * kCentsPerDollar;
+}
+
+void DrawReadBack(Screen& io, const Bet& bet, int y) {
+  Line line("$");
+  line.Append(RealToText(bet.Amount, 8, 2));
+  switch (bet.Type) {
+    case BetType::Win:
+    case BetType::Place:
+    case BetType::Show: {
+      line.Append(" on Player ");
+      line.Append(IntToText(bet.Posts[1]));
+      line.Append(" to ");
+      io.DrawText(1, y, line);
+      const std::string_view kind = bet.Type == BetType::Win     ? "win.  "
+                                    : bet.Type == BetType::Place ? "place.  "
+                                                                 : "show.  ";
+      io.DrawText(350, y, kind);
+      return;
+    }
+    case BetType::Quinela:
+    case BetType::Perfecta:
+      line.Append(" on Players ");
+      line.Append(IntToText(bet.Posts[1]));
+      line.Append(" & ");
+      line.Append(IntToText(bet.Posts[2]));
+      line.Append(" in a ");
+      io.DrawText(1, y, line);
+      io.DrawText(375, y, bet.Type == BetType::Quinela ? "quinela.  " : "perfecta.  ");
+      return;
+    case BetType::Trifecta:
+      line.Append(" on Players ");
+      line.Append(IntToText(bet.Posts[1]));
+      line.Append(", ");
+      line.Append(IntToText(bet.Posts[2]));
+      line.Append(" & ");
+      line.Append(IntToText(bet.Posts[3]));
+      line.Append(" in a trifecta. ");
+      io.DrawText(1, y, line);
+      return;
+  }
+}
+
+// Reads one bet back at row y, credits it if it won and shows the bankroll.
+void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
+  Screen& io = run.io;
+  DrawReadBack(io, bet, y);
+  const std::optional<Cents> payoff = Payoff(bet, run.tote, run.game.Placing);
+  Line line("Payoff: $");
+  if (payoff) {
+    bettor.Money += *payoff;
+    line.Append(RealToText(Dollars(*payoff), 6, 2));
+  } else {
+    line.Append('0');
+  }
+  io.DrawText(475, y, line);
+  Line money("You have $");
+  money.Append(RealToText(Dollars(bettor.Money), 6, 2));
+  io.DrawText(1, y + 25, money);
+  run.card.LastKey = io.ReadKeyCode();
+}
+
+// A cleared screen with the bettor's name at the top left.
+void StartBettorScreen(Screen& io, const Bettor& bettor) {
+  io.ClearScreen();
+  io.SetDrawColour(60);
+  io.DrawTextHere(bettor.Name);
+}
+
+void SettleBettor(Run& run, Bettor& bettor) {
+  StartBettorScreen(run.io, bettor);
+  for (int j = 1; j <= bettor.BetCount; ++j) {
+    SettleBet(run, bettor, bettor.Bets[j], 50 * ((j - 1) % kBetsPerScreen) + 25);
+    if (j % kBetsPerScreen == 0) StartBettorScreen(run.io, bettor);
+  }
+}
+
+void AskToContinue(Run& run) {
+  run.io.DrawText(1, 320, "Do you wish to continue (Y/N)? ");
+  run.betting.Answer = run.io.ReadKeyCode();
+  run.card.LastKey = run.betting.Answer;
+  run.card.KeepPlaying = run.betting.Answer == 'Y' || run.betting.Answer == 'y';
+}
+
+}  // namespace
+
+std::optional<Cents> Payoff(const Bet& bet, const Tote& tote,
+                            const OneBased<LineupEntry, 3>& placing) {
+  const std::int16_t first = placing[1].Post;
+  const std::int16_t second = placing[2].Post;
+  const std::int16_t third = placing[3].Post;
+  const std::int16_t a = bet.Posts[1];
+  const auto in_first_two = [&](std::int16_t p) { return p == first || p == second; };
+  switch (bet.Type) {
+    case BetType::Win:
+      if (a != first) return std::nullopt;
+      return StraightPayoff(bet.Amount, tote.WinOdds[a], tote.WinOddsDen[a]);
+    case BetType::Place:
+      if (!in_first_two(a)) return std::nullopt;
+      return StraightPayoff(bet.Amount, tote.PlaceOdds[a], tote.PlaceOddsDen[a]);
+    case BetType::Show:
+      if (!in_first_two(a) && a != third) return std::nullopt;
+      return StraightPayoff(bet.Amount, tote.ShowOdds[a], tote.ShowOddsDen[a]);
+    case BetType::Quinela: {
+      const std::int16_t b = bet.Posts[2];
+      if (!in_first_two(a) || !in_first_two(b)) return std::nullopt;
+      return PairPayoff(bet.Amount, tote.QuinelaOdds[std::min(a, b)][std::max(a, b)]);
+    }
+    case BetType::Perfecta:
+      if (a != first || bet.Posts[2] != second) return std::nullopt;
+      return PairPayoff(bet.Amount, tote.PerfectaOdds[a][bet.Posts[2]]);
+    case BetType::Trifecta:
+      if (a != first || bet.Posts[2] != second || bet.Posts[3] != third) return std::nullopt;
+      return Cents{tote.TrifectaPrice} * kCentsPerDollar;
+  }
+  return std::nullopt;
+}
+
+void SettleBets(Run& run) {
+  ShowResults(run);
+  for (int i = 1; i <= run.card.BettorCount; ++i) SettleBettor(run, run.betting.Bettors[i]);
+  AskToContinue(run);
+}
 
 }  // namespace kestora

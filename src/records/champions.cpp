@@ -1,6 +1,5 @@
 #include "records/champions.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -189,6 +188,26 @@ void BlankFrom(Champions& champions, int first) {
   for (int k = first; k <= kChampionsShown; ++k) champions.Entries[k] = ChampionEntry{};
 }
 
+// Reads up to ten lines of the open file into entries 1 to 10.
+void ReadEntries(DataFiles& files, Champions& champions) {
+  FileCursor file(files);
+  int k = 1;
+  while (!file.AtEnd() && k <= kChampionsShown) {
+    ChampionEntry& entry = champions.Entries[k];
+    ReadName(file, entry.Name);
+    if (!ReadAmount(file, entry.Money)) {
+      entry.Money = 0;
+      BlankFrom(champions, k + 1);
+      champions.FilledChampions = kChampionsShown;
+      return;
+    }
+    file.SkipLine();
+    ++k;
+  }
+  champions.FilledChampions = static_cast<std::int16_t>(k - 1);
+  BlankFrom(champions, k);
+}
+
 void DrawChampionsHeading(Screen& io) {
   io.ClearScreen();
   io.SetTextScale(2, 1, 2, 1);
@@ -231,49 +250,35 @@ void SaveChampions(Run& run) {
 
 }  // namespace
 
-void ReadChampionsFile(DataFiles& files, Champions& champions) {
-  FileCursor file(files);
-  int k = 1;
-  while (!file.AtEnd() && k <= kChampionsShown) {
-    ChampionEntry& entry = champions.Entries[k];
-    ReadName(file, entry.Name);
-    if (!ReadAmount(file, entry.Money)) {
-      entry.Money = 0;
-      BlankFrom(champions, k + 1);
-      champions.FilledChampions = kChampionsShown;
-      return;
-    }
-    file.SkipLine();
-    ++k;
+bool ReadChampionsFile(DataFiles& files, Champions& champions) {
+  if (files.OpenForReading(kChampionsFileName) != 0) {
+    champions.FilledChampions = 0;
+    BlankFrom(champions, 1);
+    return false;
   }
-  champions.FilledChampions = static_cast<std::int16_t>(k - 1);
-  BlankFrom(champions, k);
+  ReadEntries(files, champions);
+  files.CloseReading();
+  return true;
 }
 
 FixedText<1024> FormatChampionsFile(const Champions& champions) {
   FixedText<1024> text;
   for (int k = 1; k <= kChampionsShown; ++k) {
     const ChampionEntry& entry = champions.Entries[k];
-    char cents[24];
-    const auto end = std::to_chars(cents, cents + sizeof cents, entry.Money).ptr;
     text.Append(entry.Name);
     text.Append(kNameGap);
-    text.Append(std::string_view(cents, static_cast<std::size_t>(end - cents)));
+    text.AppendInt(entry.Money);
     text.Append("\r\n");
   }
   return text;
 }
 
 void ShowChampions(Run& run) {
-  if (run.files.OpenForReading(kChampionsFileName) != 0) {
+  if (!ReadChampionsFile(run.files, run.champions)) {
     run.files.ReplaceFile(kChampionsFileName, "");
-    run.champions.FilledChampions = 0;
-    BlankFrom(run.champions, 1);
     return;
   }
   DrawChampionsHeading(run.io);
-  ReadChampionsFile(run.files, run.champions);
-  run.files.CloseReading();
   DrawChampionsRows(run.io, run.champions);
   run.card.LastKey = run.io.ReadKeyCode();
 }

@@ -26,11 +26,11 @@ struct Champions {
   std::int16_t FilledChampions = 0;
 };
 
-// Fills entries 1 to 10 from the open champions file: each line gives a name (its first 20
+// Fills entries 1 to 10 from the champions file: each line gives a name (its first 20
 // characters) and an amount of whole cents; entries after the last line read are blank. An amount
 // that is not a number (or does not fit 64 bits) ends the reading with that entry at 0 cents and
-// all ten counted as filled.
-void ReadChampionsFile(DataFiles& files, Champions& champions);
+// all ten counted as filled. Returns false, with the table blank, when the file cannot be opened.
+bool ReadChampionsFile(DataFiles& files, Champions& champions);
 
 // The champions file's text for entries 1 to 10: name, 23 blanks, whole cents, CR LF.
 FixedText<1024> FormatChampionsFile(const Champions& champions);
