@@ -10,6 +10,14 @@
 
 namespace kestora {
 
+// The stroked font's native size: 17/20 of a pixel per font unit at text scale 1/1.
+constexpr int kStrokePixelsNum = 17;
+constexpr int kStrokePixelsDen = 20;
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr std::uint8_t kTextColour = 7;  // light grey on black, as the DOS text screen starts
+
 class RasterScreen : public Screen {
  public:
   RasterScreen();
@@ -36,6 +44,17 @@ class RasterScreen : public Screen {
 
  private:
   void Touch() { ++generation_; }
+
+  void Plot(int x, int y, std::uint8_t colour);
+  void DrawThinLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void DrawThickLine(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  // Draws s with its top-left corner at (x, y); returns its width in pixels.
+  int DrawStrokeText(int x, int y, std::string_view s);
+  int ScaleAcross(int units) const;
+  int ScaleDown(int units) const;
+
+  void PutTextCell(int column, int row, unsigned char code);
+  void NextTextRow();
 
   Frame graphics_;
   Frame text_;
