@@ -1,2 +1,170 @@
-// Placeholder until the headless runner lands.
-int main() { return 0; }
+// kestora-headless: runs the card with keys from a script and a virtual clock, optionally
+// recording a transcript of every platform call and screenshots. Exit code: the run's own, 120
+// when the script runs out, 64 when the runner cannot start, 74 when its output cannot be written.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/card.h"
+#include "app/run.h"
+#include "game/random.h"
+#include "platform/folder_files.h"
+#include "platform/headless/headless_screen.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/runner_options.h"
+#include "platform/headless/transcript.h"
+#include "platform/png_writer.h"
+
+namespace kestora {
+namespace {
+
+// A key script larger than this is surely not one.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "kestora-headless: %s\n", message.c_str());
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The whole of `path` ("-": standard input), or nothing with a message already given.
+std::optional<std::string> ReadScriptText(const std::string& path) {
+  File opened;
+  std::FILE* in = stdin;
+  if (path != "-") {
+    opened.reset(std::fopen(path.c_str(), "rb"));
+    if (!opened) {
+      Complain(path + ": " + std::strerror(errno));
+      return std::nullopt;
+    }
+    in = opened.get();
+  }
+  std::string text;
+  char chunk[65536];
+  while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, in)) {
+    text.append(chunk, got);
+    if (text.size() > kMaxScriptBytes) {
+      Complain(path + ": a key script of more than 64 MiB");
+      return std::nullopt;
+    }
+  }
+  if (std::ferror(in)) {
+    Complain(path + ": cannot be read");
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Writes the transcript line by line; remembers a failed write for the exit code.
+class TranscriptFile {
+ public:
+  bool Open(const std::string& path) {
+    file_.reset(std::fopen(path.c_str(), "wb"));
+    if (!file_) Complain(path + ": " + std::strerror(errno));
+    return file_ != nullptr;
+  }
+  void Write(std::string_view line) {
+    if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
+        std::fputc('\n', file_.get()) == EOF) {
+      failed_ = true;
+    }
+  }
+  // Closes the file; false when any line was lost.
+  bool Close() {
+    const bool closed = std::fclose(file_.release()) == 0;
+    return closed && !failed_;
+  }
+
+ private:
+  File file_;
+  bool failed_ = false;
+};
+
+bool MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  Complain(path + ": " + std::strerror(errno));
+  return false;
+}
+
+// Writes the key read's shot as DIR/000001.png, DIR/000002.png, ...
+bool WriteShot(const std::string& folder, const Frame& frame, std::size_t ordinal) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/%06zu.png", ordinal);
+  const std::string path = folder + name;
+  if (WritePng(frame, path.c_str())) return true;
+  Complain(path + ": cannot be written");
+  return false;
+}
+
+int RunHeadless(const RunnerOptions& options) {
+  const std::optional<std::string> text = ReadScriptText(options.KeysPath);
+  if (!text) return kRunnerUsageError;
+  KeyScript script = ParseKeyScript(*text);
+  if (!script.Ok()) {
+    Complain(options.KeysPath + ": " + script.Error);
+    return kRunnerUsageError;
+  }
+  TranscriptFile transcript_file;
+  if (!options.TranscriptPath.empty() && !transcript_file.Open(options.TranscriptPath)) {
+    return kRunnerUsageError;
+  }
+  if (!options.ShotsDir.empty() && !MakeFolder(options.ShotsDir)) return kRunnerUsageError;
+
+  bool output_failed = false;
+  HeadlessOptions headless_options{options.Clock, options.KeyMs, options.RealTime, {}};
+  if (!options.ShotsDir.empty()) {
+    headless_options.OnKeyRead = [&](const Frame& frame, std::size_t ordinal) {
+      if (!WriteShot(options.ShotsDir, frame, ordinal)) output_failed = true;
+    };
+  }
+  HeadlessScreen headless(std::move(script.Keys), std::move(headless_options));
+  std::optional<TranscriptScreen> transcript;
+  if (!options.TranscriptPath.empty()) {
+    transcript.emplace(headless, [&](std::string_view line) { transcript_file.Write(line); });
+  }
+  FolderFiles files(options.Dir);
+  Random random;
+  Run run{transcript ? static_cast<Screen&>(*transcript) : headless, files, random};
+
+  int code;
+  try {
+    code = RunCard(run);
+  } catch (const RunEnd& end) {
+    code = end.Code;
+  }
+
+  if (transcript) {
+    transcript->RecordExit(code);
+    if (!transcript_file.Close()) {
+      Complain(options.TranscriptPath + ": cannot be written");
+      output_failed = true;
+    }
+  }
+  if (!options.FinalShotPath.empty() &&
+      !WritePng(headless.Visible(), options.FinalShotPath.c_str())) {
+    Complain(options.FinalShotPath + ": cannot be written");
+    output_failed = true;
+  }
+  return output_failed ? kRunnerOutputError : code;
+}
+
+}  // namespace
+}  // namespace kestora
+
+int main(int argc, char** argv) {
+  const kestora::ParsedRunnerOptions parsed = kestora::ParseRunnerOptions(argc, argv);
+  if (!parsed.Error.empty()) {
+    kestora::Complain(parsed.Error);
+    std::fputs(kestora::kRunnerUsage, stderr);
+    return kestora::kRunnerUsageError;
+  }
+  return kestora::RunHeadless(parsed.Options);
+}

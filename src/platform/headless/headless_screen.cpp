@@ -1,20 +1,52 @@
 #include "platform/headless/headless_screen.h"
 
+#include <time.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace kestora {
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+std::int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * kNsPerSecond + now.tv_nsec;
+}
+
+// Sleeps until the monotonic clock reads `deadline_ns`. Pacing against absolute deadlines keeps
+// a run of short waits at its total: time spent drawing between waits is absorbed, not added.
+void SleepUntil(std::int64_t deadline_ns) {
+  const timespec deadline{static_cast<time_t>(deadline_ns / kNsPerSecond),
+                          static_cast<long>(deadline_ns % kNsPerSecond)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace
 
 HeadlessScreen::HeadlessScreen(std::vector<KeyCode> keys, HeadlessOptions options)
-    : keys_(std::move(keys)), options_(options) {}
+    : keys_(std::move(keys)), options_(std::move(options)), start_ns_(MonotonicNs()) {}
+
+void HeadlessScreen::Advance(std::int64_t ms) {
+  elapsed_ms_ += ms;
+  if (options_.RealTime) SleepUntil(start_ns_ + elapsed_ms_ * kNsPerMs);
+}
 
 KeyCode HeadlessScreen::ReadKeyCode() {
+  ++reads_;
+  if (options_.OnKeyRead) options_.OnKeyRead(Visible(), reads_);
   if (next_key_ == keys_.size()) throw RunEnd{kScriptExhausted};
-  elapsed_ms_ += options_.KeyMs;
+  Advance(options_.KeyMs);
   return keys_[next_key_++];
 }
 
 void HeadlessScreen::Wait(int ms) {
-  if (ms > 0) elapsed_ms_ += ms;
+  if (ms > 0) Advance(ms);
 }
 
 TimeOfDay HeadlessScreen::Now() {

@@ -1,10 +1,12 @@
 #pragma once
 // The headless backend: the shared rasterizer, keys from a prepared list and a virtual clock.
 // A run that asks for a key after the list is used up ends with exit code 120.
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <vector>
 
+#include "platform/frame.h"
 #include "platform/raster_screen.h"
 
 namespace kestora {
@@ -12,8 +14,12 @@ namespace kestora {
 constexpr int kScriptExhausted = 120;
 
 struct HeadlessOptions {
-  TimeOfDay Clock{};  // time of day at start
-  int KeyMs = 250;    // virtual time that passes at every key read
+  TimeOfDay Clock{};      // time of day at start
+  int KeyMs = 250;        // virtual time that passes at every key read
+  bool RealTime = false;  // waits and key reads also take that long on the wall clock
+  // Called at every key read, before the key is taken, with the screen on view and the read's
+  // ordinal (1 for the first read); also for a read that finds the script used up.
+  std::function<void(const Frame& visible, std::size_t ordinal)> OnKeyRead;
 };
 
 class HeadlessScreen : public RasterScreen {
@@ -34,10 +40,14 @@ class HeadlessScreen : public RasterScreen {
   std::size_t KeysLeft() const { return keys_.size() - next_key_; }
 
  private:
+  void Advance(std::int64_t ms);
+
   std::vector<KeyCode> keys_;
   std::size_t next_key_ = 0;
+  std::size_t reads_ = 0;
   HeadlessOptions options_;
   std::int64_t elapsed_ms_ = 0;
+  std::int64_t start_ns_ = 0;  // monotonic clock at construction, for real-time pacing
 };
 
 }  // namespace kestora

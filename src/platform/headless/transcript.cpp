@@ -253,6 +253,8 @@ void TranscriptScreen::EndRun(int code, std::string_view message) {
   AddText("message", message);
   End();
   inner_.EndRun(code, message);
+  // The compiler cannot see that a virtual call does not return; keep the promise regardless.
+  throw RunEnd{code};
 }
 
 void TranscriptScreen::Warn(std::string_view message) {

@@ -1,0 +1,104 @@
+#include "platform/folder_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace kestora {
+namespace {
+
+// Writes all of content, resuming after partial writes and signals. Returns 0 or errno.
+int WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+FolderFiles::FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+
+FolderFiles::~FolderFiles() {
+  CloseReading();
+}
+
+std::string FolderFiles::PathOf(std::string_view name) const {
+  if (folder_.empty()) return std::string(name);
+  std::string path = folder_;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+int FolderFiles::OpenForReading(std::string_view name) {
+  CloseReading();
+  const std::string path = PathOf(name);
+  do {
+    reading_fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (reading_fd_ < 0 && errno == EINTR);
+  return reading_fd_ < 0 ? errno : 0;
+}
+
+int FolderFiles::ReadByte() {
+  if (reading_fd_ < 0) return -1;
+  if (position_ == buffered_) {
+    ssize_t got;
+    do {
+      got = read(reading_fd_, buffer_, sizeof buffer_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return -1;
+    buffered_ = static_cast<std::size_t>(got);
+    position_ = 0;
+  }
+  return buffer_[position_++];
+}
+
+void FolderFiles::CloseReading() {
+  if (reading_fd_ >= 0) close(reading_fd_);
+  reading_fd_ = -1;
+  buffered_ = position_ = 0;
+}
+
+int FolderFiles::WriteTemporary(const std::string& path, std::string_view content) const {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, content);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Makes the rename itself durable. The new file is already in place; a failure here only means
+// a crash in the next moments could bring the old one back, so it is not reported.
+void FolderFiles::FlushFolder() const {
+  const int fd = open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+int FolderFiles::ReplaceFile(std::string_view name, std::string_view content) {
+  const std::string path = PathOf(name);
+  // One temporary name per process; a leftover from an earlier crashed run of the same id is
+  // removed first.
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  unlink(temporary.c_str());
+  int error = WriteTemporary(temporary, content);
+  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.c_str());
+    return error;
+  }
+  FlushFolder();
+  return 0;
+}
+
+}  // namespace kestora

@@ -1,0 +1,37 @@
+#pragma once
+// The data files as files in one folder on disk (the window and headless binaries).
+#include <cstddef>
+#include <string>
+
+#include "platform/data_files.h"
+
+namespace kestora {
+
+class FolderFiles : public DataFiles {
+ public:
+  // `folder` is where players.kst and hiscore.kst live; "" means the current directory.
+  explicit FolderFiles(std::string folder);
+  ~FolderFiles() override;
+  FolderFiles(const FolderFiles&) = delete;
+  FolderFiles& operator=(const FolderFiles&) = delete;
+
+  int OpenForReading(std::string_view name) override;
+  int ReadByte() override;
+  void CloseReading() override;
+  // Writes a temporary file beside `name`, flushes it to disk and renames it over `name`; on any
+  // failure the temporary file is removed and the old file stays as it was.
+  int ReplaceFile(std::string_view name, std::string_view content) override;
+
+ private:
+  std::string PathOf(std::string_view name) const;
+  int WriteTemporary(const std::string& path, std::string_view content) const;
+  void FlushFolder() const;
+
+  std::string folder_;
+  int reading_fd_ = -1;
+  unsigned char buffer_[4096];
+  std::size_t buffered_ = 0;
+  std::size_t position_ = 0;
+};
+
+}  // namespace kestora

@@ -1,0 +1,95 @@
+#include "platform/headless/runner_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+namespace kestora {
+
+const char kRunnerUsage[] =
+    "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
+    "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n";
+
+namespace {
+
+constexpr int kMaxKeyMs = 24 * 60 * 60 * 1000;
+
+// Two decimal digits at text[at], at most `limit`; -1 otherwise.
+int TwoDigits(std::string_view text, std::size_t at, int limit) {
+  const char a = text[at], b = text[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+  const int value = (a - '0') * 10 + (b - '0');
+  return value <= limit ? value : -1;
+}
+
+bool ParseKeyMs(std::string_view text, int& key_ms) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxKeyMs) {
+    return false;
+  }
+  key_ms = value;
+  return true;
+}
+
+constexpr std::string_view kValuedOptions[] = {"--keys",  "--dir",        "--clock",     "--key-ms",
+                                               "--shots", "--transcript", "--final-shot"};
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// Stores the value of one of kValuedOptions; returns an error text, or empty.
+std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_view value) {
+  if (option == "--clock") {
+    return ParseClock(value, o.Clock) ? "" : "--clock wants HH:MM:SS.hh, not " + Quoted(value);
+  }
+  if (option == "--key-ms") {
+    return ParseKeyMs(value, o.KeyMs) ? ""
+                                      : "--key-ms wants a whole number from 0 to " +
+                                            std::to_string(kMaxKeyMs) + ", not " + Quoted(value);
+  }
+  std::string& path = option == "--keys"         ? o.KeysPath
+                      : option == "--dir"        ? o.Dir
+                      : option == "--shots"      ? o.ShotsDir
+                      : option == "--transcript" ? o.TranscriptPath
+                                                 : o.FinalShotPath;
+  path = value;
+  return {};
+}
+
+}  // namespace
+
+bool ParseClock(std::string_view text, TimeOfDay& clock) {
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return false;
+  const TimeOfDay parsed{TwoDigits(text, 0, 23), TwoDigits(text, 3, 59), TwoDigits(text, 6, 59),
+                         TwoDigits(text, 9, 99)};
+  if (parsed.Hour < 0 || parsed.Minute < 0 || parsed.Second < 0 || parsed.Hundredths < 0) {
+    return false;
+  }
+  clock = parsed;
+  return true;
+}
+
+ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv) {
+  ParsedRunnerOptions parsed;
+  for (int i = 1; i < argc && parsed.Error.empty(); ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--real-time") {
+      parsed.Options.RealTime = true;
+    } else if (std::find(std::begin(kValuedOptions), std::end(kValuedOptions), option) ==
+               std::end(kValuedOptions)) {
+      parsed.Error = "unknown option " + Quoted(option);
+    } else if (i + 1 == argc) {
+      parsed.Error = "missing value after " + std::string(option);
+    } else {
+      parsed.Error = TakeValue(parsed.Options, option, argv[++i]);
+    }
+  }
+  if (parsed.Error.empty() && parsed.Options.KeysPath.empty()) {
+    parsed.Error = "--keys FILE is required";
+  }
+  return parsed;
+}
+
+}  // namespace kestora

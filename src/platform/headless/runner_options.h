@@ -1,0 +1,40 @@
+#pragma once
+// The command line of kestora-headless:
+//   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
+//   [--final-shot FILE] [--real-time]
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace kestora {
+
+// Exit codes of the runner itself, apart from the run's own (0, 1, 2, 106, 120, ...).
+constexpr int kRunnerUsageError = 64;   // bad options, unreadable or malformed key script
+constexpr int kRunnerOutputError = 74;  // the transcript or a screenshot could not be written
+
+extern const char kRunnerUsage[];
+
+struct RunnerOptions {
+  std::string KeysPath;  // "-" is standard input
+  std::string Dir;       // "" is the current directory
+  TimeOfDay Clock{};
+  int KeyMs = 250;
+  std::string TranscriptPath;
+  std::string ShotsDir;
+  std::string FinalShotPath;
+  bool RealTime = false;
+};
+
+struct ParsedRunnerOptions {
+  RunnerOptions Options;
+  std::string Error;  // empty when the command line is valid
+};
+
+// Reads argv[1..argc-1]; a later option of the same name replaces an earlier one.
+ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv);
+
+// "HH:MM:SS.hh", two digits each, a valid time of day.
+bool ParseClock(std::string_view text, TimeOfDay& clock);
+
+}  // namespace kestora
