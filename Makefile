@@ -33,3 +33,17 @@ SECONDS ?= 60
 .PHONY: fuzz
 fuzz: deps
 	scripts/run-fuzzers $(SECONDS)
+
+# The browser build: build-web/ holds index.html, kestora.js and kestora.wasm, ready to serve.
+WEB_PORT ?= 8000
+
+.PHONY: web serve
+
+web:
+	@scripts/install-deps web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+
+serve: web
+	@echo "Kes-Tora: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
