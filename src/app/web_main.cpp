@@ -1,0 +1,71 @@
+// The browser's entry point: plays one card after another on the page. A card ends at its last
+// screen, at a run-time error or when the page abandons it; between cards the page shows how the
+// card ended and offers "Play again".
+#include <emscripten.h>
+
+#include <memory>
+
+#include "app/card.h"
+#include "app/run.h"
+#include "platform/web/web_files.h"
+#include "platform/web/web_screen.h"
+#include "records/players_file.h"
+
+namespace kestora {
+namespace {
+
+// Where the page puts an uploaded players file while it is checked.
+constexpr std::string_view kUploadFolder = "/upload";
+
+// clang-format off
+EM_JS(void, page_card_started, (), { Module.kestoraCardStarted(); });
+EM_JS(void, page_card_ended, (int code), { Module.kestoraCardEnded(code); });
+EM_ASYNC_JS(void, page_wait_for_play_again, (), { await Module.kestoraPlayAgain(); });
+EM_JS(void, page_storage_unavailable, (), { Module.kestoraStorageUnavailable(); });
+EM_JS(void, page_reject_upload, (const char* text, int length), {
+  Module.kestoraRejectUpload(UTF8ToString(text, length));
+});
+// clang-format on
+
+// Plays one card; returns its exit code.
+int PlayCard(const WebOptions& options, DataFiles& files) {
+  const auto screen = std::make_unique<WebScreen>(options);
+  Random random;
+  Run run{*screen, files, random};
+  page_card_started();
+  try {
+    return RunCard(run);
+  } catch (const RunEnd& end) {
+    return end.Code;
+  }
+}
+
+}  // namespace
+}  // namespace kestora
+
+// Checks the players file the page has put in the upload folder with the game's own reader.
+// Returns 0 when it is well formed, otherwise the run-time error code, whose report the page
+// shows.
+extern "C" EMSCRIPTEN_KEEPALIVE int kestora_check_upload() {
+  using namespace kestora;
+  WebFiles upload(kUploadFolder);
+  Roster roster;
+  const PlayersFileResult result = ReadPlayersFile(upload, roster);
+  if (result.Code != 0) {
+    page_reject_upload(result.Message.View().data(), static_cast<int>(result.Message.size()));
+  }
+  return result.Code;
+}
+
+int main() {
+  using namespace kestora;
+  const WebOptions options = ReadPageOptions();
+  if (!MountDataFolder()) page_storage_unavailable();
+  WebFiles files(kDataFolder);
+  for (;;) {
+    const int code = PlayCard(options, files);
+    if (code == kCardAbandoned) continue;
+    page_card_ended(code);
+    page_wait_for_play_again();
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The data files in the browser: a folder of emscripten's file system mounted on the page's
+// IndexedDB (IDBFS), so the files outlive the page. Files are read and replaced as on disk; every
+// replaced file is then synced to IndexedDB.
+#include <string>
+#include <string_view>
+
+#include "platform/folder_files.h"
+
+namespace kestora {
+
+// The folder mounted on IndexedDB, and the file a fresh page starts with when it holds none.
+constexpr std::string_view kDataFolder = "/kestora";
+constexpr std::string_view kFreshPlayersFile = "/fresh/players.kst";
+
+// Mounts kDataFolder on IndexedDB and loads what it kept; copies the fresh players file in when
+// none was kept. Returns false when the browser keeps nothing (the files then last one visit).
+bool MountDataFolder();
+
+class WebFiles : public DataFiles {
+ public:
+  explicit WebFiles(std::string_view folder) : folder_(std::string(folder)) {}
+
+  int OpenForReading(std::string_view name) override { return folder_.OpenForReading(name); }
+  int ReadByte() override { return folder_.ReadByte(); }
+  void CloseReading() override { folder_.CloseReading(); }
+  // Replaces the file as FolderFiles does, then syncs IndexedDB; EIO when that sync failed.
+  int ReplaceFile(std::string_view name, std::string_view content) override;
+
+ private:
+  FolderFiles folder_;
+};
+
+}  // namespace kestora

@@ -1,0 +1,128 @@
+#include "platform/web/web_screen.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/time_of_day.h"
+
+namespace kestora {
+namespace {
+
+// Frames are presented at most this often, and always before a key is awaited.
+constexpr double kFrameIntervalMs = 1000.0 / 60;
+// A run of waits that has fallen this far behind (the tab was hidden, a key was awaited) starts
+// afresh instead of rushing to catch up.
+constexpr double kMaxLagMs = 100;
+
+// clang-format off
+EM_JS(void, page_read_options, (int* values), {
+  const o = Module.kestoraOptions();
+  HEAP32[(values >> 2) + 0] = o.clockMs >= 0 ? 1 : 0;
+  HEAP32[(values >> 2) + 1] = o.clockMs >= 0 ? o.clockMs : 0;
+  HEAP32[(values >> 2) + 2] = o.keyMs;
+  HEAP32[(values >> 2) + 3] = o.instantWaits ? 1 : 0;
+});
+EM_JS(void, page_set_palette, (const void* rgb, int count), {
+  Module.kestoraSetPalette(HEAPU8.slice(rgb, rgb + 3 * count));
+});
+EM_JS(void, page_present, (const void* pixels, int width, int height), {
+  Module.kestoraPresent(HEAPU8.subarray(pixels, pixels + width * height), width, height);
+});
+// Resolves with the next key code of the page's queue, or -1 when the card is abandoned.
+EM_ASYNC_JS(int, page_next_key, (), {
+  return await Module.kestoraNextKey();
+});
+EM_JS(void, page_start_tone, (int hz), { Module.kestoraStartTone(hz); });
+EM_JS(void, page_stop_tone, (), { Module.kestoraStopTone(); });
+EM_JS(double, page_local_ms_since_midnight, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+EM_JS(void, page_show_end, (const char* text, int length), {
+  Module.kestoraShowEnd(UTF8ToString(text, length));
+});
+EM_JS(void, page_show_warning, (const char* text, int length), {
+  Module.kestoraShowWarning(UTF8ToString(text, length));
+});
+// clang-format on
+
+}  // namespace
+
+WebOptions ReadPageOptions() {
+  int values[4] = {};
+  page_read_options(values);
+  WebOptions options;
+  options.FixedClock = values[0] != 0;
+  options.Clock = TimeOfDayAt(values[1]);
+  options.KeyMs = values[2];
+  options.InstantWaits = values[3] != 0;
+  return options;
+}
+
+WebScreen::WebScreen(WebOptions options) : options_(options) {
+  page_set_palette(kEgaPalette.data(), static_cast<int>(kEgaPalette.size()));
+}
+
+void WebScreen::Present() {
+  page_present(Visible().Pixels.data(), kScreenWidth, kScreenHeight);
+  presented_generation_ = Generation();
+  last_present_ = emscripten_get_now();
+}
+
+KeyCode WebScreen::ReadKeyCode() {
+  if (FramePending()) Present();
+  const int code = page_next_key();
+  if (code < 0) throw RunEnd{kCardAbandoned};
+  virtual_ms_ += options_.KeyMs;
+  wait_deadline_ = emscripten_get_now();
+  return static_cast<KeyCode>(code);
+}
+
+void WebScreen::SleepUntil(double deadline) {
+  for (;;) {
+    const double now = emscripten_get_now();
+    if (FramePending() && now - last_present_ >= kFrameIntervalMs) Present();
+    if (now >= deadline) return;
+    const double wake =
+        FramePending() ? std::min(deadline, last_present_ + kFrameIntervalMs) : deadline;
+    emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, wake - now))));
+  }
+}
+
+void WebScreen::Wait(int ms) {
+  if (ms <= 0) return;
+  virtual_ms_ += ms;
+  if (options_.InstantWaits) return;
+  const double now = emscripten_get_now();
+  if (wait_deadline_ < now - kMaxLagMs) wait_deadline_ = now;
+  wait_deadline_ += ms;
+  SleepUntil(wait_deadline_);
+}
+
+void WebScreen::StartTone(int hz) {
+  page_start_tone(hz);
+}
+
+void WebScreen::StopTone() {
+  page_stop_tone();
+}
+
+TimeOfDay WebScreen::Now() {
+  if (options_.FixedClock) return TimeOfDayAt(MsSinceMidnight(options_.Clock) + virtual_ms_);
+  return TimeOfDayAt(static_cast<std::int64_t>(page_local_ms_since_midnight()));
+}
+
+void WebScreen::EndRun(int code, std::string_view message) {
+  StopTone();
+  if (FramePending()) Present();
+  page_show_end(message.data(), static_cast<int>(message.size()));
+  throw RunEnd{code};
+}
+
+void WebScreen::Warn(std::string_view message) {
+  page_show_warning(message.data(), static_cast<int>(message.size()));
+}
+
+}  // namespace kestora

@@ -1,0 +1,247 @@
+// The page half of the browser backend (src/platform/web/): presents frames on the canvas, turns
+// keydown events into DOS key codes, plays tones, shows how a card ended, and lets the player
+// download and upload the data files. The game calls the Module.kestora* functions below.
+'use strict';
+
+// Keys that give 0 and then their scan code, as on a PC keyboard.
+const EXTENDED_KEYS = {
+  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+  F11: 133, F12: 134, Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
+  End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
+};
+const CONTROL_KEYS = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
+
+// The DOS key codes of a keydown event, or null for a key the game has no code for. Keys with
+// Ctrl, Alt or Meta are left to the browser (reload, close tab, ...).
+function dosCodes(event) {
+  if (event.ctrlKey || event.altKey || event.metaKey) return null;
+  const key = event.key;
+  if (key in EXTENDED_KEYS) return [0, EXTENDED_KEYS[key]];
+  if (key in CONTROL_KEYS) return [CONTROL_KEYS[key]];
+  if (key.length === 1 && key >= ' ' && key <= '~') return [key.charCodeAt(0)];
+  return null;
+}
+
+// "HH:MM:SS.hh" as milliseconds since midnight, or -1 when it is no such time.
+function clockMs(text) {
+  const m = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(text || '');
+  if (!m || +m[1] > 23 || +m[2] > 59 || +m[3] > 59) return -1;
+  return ((+m[1] * 60 + +m[2]) * 60 + +m[3]) * 1000 + +m[4] * 10;
+}
+
+const query = new URLSearchParams(location.search);
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const statusLine = document.getElementById('status');
+const playAgainButton = document.getElementById('again');
+const uploadInput = document.getElementById('upload');
+
+const keyQueue = [];
+let keyWaiter = null;      // resolves the game's pending key read
+let cardRunning = false;
+let abandonCard = false;   // the running card is to end at its next key read
+let endText = '';          // the report of the card's end, if it gave one
+let playAgain = null;      // resolves when "Play again" is pressed
+let palette = new Uint32Array(16);
+let image = null;
+let lastFrame = new Uint8Array(0);
+let audio = null;
+
+function showStatus(text, isError) {
+  statusLine.textContent = text;
+  statusLine.className = isError ? 'error' : '';
+}
+
+// Keeps the last codes the game has read, for the browser tests.
+const DELIVERED_KEPT = 4096;
+
+function deliverKey(code) {
+  const delivered = window.kestora.delivered;
+  delivered.push(code);
+  if (delivered.length > DELIVERED_KEPT) delivered.splice(0, delivered.length - DELIVERED_KEPT);
+  return code;
+}
+
+// Sound: one square-wave oscillator that runs all the time behind a gain that opens and closes
+// with short ramps, so tones start and stop without clicks. Browsers allow audio only after a
+// user gesture, so it is created on the first key.
+const VOLUME = 0.08;
+const RAMP_SECONDS = 0.002;
+
+function startAudio() {
+  if (audio) return;
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  if (!AudioContextClass) return;
+  const ctx = new AudioContextClass();
+  const oscillator = ctx.createOscillator();
+  const gain = ctx.createGain();
+  oscillator.type = 'square';
+  gain.gain.value = 0;
+  oscillator.connect(gain).connect(ctx.destination);
+  oscillator.start();
+  audio = { ctx, oscillator, gain };
+}
+
+window.addEventListener('keydown', (event) => {
+  if (!cardRunning) return;
+  const codes = dosCodes(event);
+  if (!codes) return;
+  event.preventDefault();
+  startAudio();
+  keyQueue.push(...codes);
+  if (keyWaiter) {
+    const resolve = keyWaiter;
+    keyWaiter = null;
+    resolve(deliverKey(keyQueue.shift()));
+  }
+});
+
+function abandonRunningCard() {
+  if (!cardRunning) return;
+  abandonCard = true;
+  if (keyWaiter) {
+    const resolve = keyWaiter;
+    keyWaiter = null;
+    resolve(-1);
+  }
+}
+
+// The data files, kept in IndexedDB by the game (src/platform/web/web_files.cpp).
+const DATA_FOLDER = '/kestora';
+const UPLOAD_FOLDER = '/upload';
+
+function syncData() {
+  return new Promise((done) => FS.syncfs(false, (error) => done(!error)));
+}
+
+function download(name) {
+  const path = `${DATA_FOLDER}/${name}`;
+  if (!FS.analyzePath(path).exists) {
+    showStatus(`${name} does not exist yet: it is written at the end of a card.`, false);
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'text/plain' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+// Checks an uploaded players.kst with the game's own reader; only a well-formed file replaces
+// the stored one. The card in progress would overwrite it when it ends, so it is abandoned and a
+// new card starts with the uploaded statistics.
+async function upload(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (!FS.analyzePath(UPLOAD_FOLDER).exists) FS.mkdir(UPLOAD_FOLDER);
+  const staged = `${UPLOAD_FOLDER}/players.kst`;
+  FS.writeFile(staged, bytes);
+  const code = Module._kestora_check_upload();
+  FS.unlink(staged);
+  if (code !== 0) return;  // the game has shown its report
+  const target = `${DATA_FOLDER}/players.kst`;
+  FS.writeFile(`${target}.new`, bytes);
+  FS.rename(`${target}.new`, target);
+  const kept = await syncData();
+  showStatus(kept ? 'players.kst uploaded: the next card uses it.'
+                  : 'players.kst uploaded, but this browser cannot keep it after this visit.',
+             !kept);
+  abandonRunningCard();
+}
+
+for (const link of document.querySelectorAll('[data-file]')) {
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    download(link.dataset.file);
+  });
+}
+uploadInput.addEventListener('change', () => {
+  const file = uploadInput.files[0];
+  uploadInput.value = '';
+  if (file) upload(file);
+});
+playAgainButton.addEventListener('click', () => {
+  playAgainButton.hidden = true;
+  if (playAgain) playAgain();
+});
+
+var Module = {
+  kestoraOptions() {
+    const keyMs = parseInt(query.get('key-ms'), 10);
+    return {
+      clockMs: clockMs(query.get('clock')),
+      keyMs: Number.isInteger(keyMs) && keyMs >= 0 ? keyMs : 250,
+      instantWaits: query.has('instant'),
+    };
+  },
+  kestoraSetPalette(rgb) {
+    palette = new Uint32Array(rgb.length / 3);
+    const bytes = new Uint8Array(palette.buffer);
+    for (let i = 0; i < palette.length; ++i) {
+      bytes.set([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255], 4 * i);
+    }
+  },
+  kestoraPresent(pixels, width, height) {
+    if (!image || image.width !== width || image.height !== height) {
+      image = context.createImageData(width, height);
+    }
+    const out = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < pixels.length; ++i) out[i] = palette[pixels[i] & 15];
+    context.putImageData(image, 0, 0);
+    lastFrame = pixels.slice();
+  },
+  kestoraNextKey() {
+    if (abandonCard) return Promise.resolve(-1);
+    if (keyQueue.length > 0) return Promise.resolve(deliverKey(keyQueue.shift()));
+    return new Promise((resolve) => { keyWaiter = resolve; });
+  },
+  kestoraStartTone(hz) {
+    if (!audio) return;
+    const now = audio.ctx.currentTime;
+    audio.oscillator.frequency.setValueAtTime(hz, now);
+    audio.gain.gain.setTargetAtTime(VOLUME, now, RAMP_SECONDS);
+  },
+  kestoraStopTone() {
+    if (!audio) return;
+    audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
+  },
+  kestoraShowEnd(text) { endText = text; },
+  kestoraShowWarning(text) { showStatus(text, true); },
+  kestoraStorageUnavailable() {
+    showStatus('This browser does not keep files for this page: your statistics and champions '
+               + 'last until the page is closed. Download them below to keep them.', true);
+  },
+  kestoraRejectUpload(text) { showStatus(`The upload was not used: ${text}`, true); },
+  kestoraCardStarted() {
+    keyQueue.length = 0;
+    abandonCard = false;
+    endText = '';
+    cardRunning = true;
+    window.kestora.cards += 1;
+  },
+  kestoraCardEnded(code) {
+    cardRunning = false;
+    Module.kestoraStopTone();
+    window.kestora.exitCode = code;
+    showStatus(endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`),
+               code !== 0);
+    playAgainButton.hidden = false;
+    playAgainButton.focus();
+  },
+  kestoraPlayAgain() {
+    return new Promise((resolve) => { playAgain = resolve; });
+  },
+  onAbort(what) {
+    cardRunning = false;
+    showStatus(`The game stopped: ${what}`, true);
+  },
+};
+
+// What the page shows and the game reads, for the browser tests.
+window.kestora = {
+  cards: 0,
+  exitCode: null,
+  delivered: [],
+  frame: () => lastFrame,
+  awaitingKey: () => keyWaiter !== null,
+};
