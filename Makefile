@@ -34,6 +34,12 @@ SECONDS ?= 60
 fuzz: deps
 	scripts/run-fuzzers $(SECONDS)
 
+# Random-key soak of whole cards: make soak [N=10000]
+N ?= 10000
+.PHONY: soak
+soak: deps build-dev
+	build/dev/kestora-soak $(N)
+
 # The browser build: build-web/ holds index.html, kestora.js and kestora.wasm, ready to serve.
 WEB_PORT ?= 8000
 

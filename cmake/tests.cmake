@@ -3,7 +3,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE KESTORA_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web)/")
+list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak)/")
 add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
 target_include_directories(kestora_tests PRIVATE tests)
 target_link_libraries(kestora_tests PRIVATE kestora_headless_backend GTest::gmock GTest::gtest_main)
@@ -21,3 +21,9 @@ foreach(script IN LISTS KESTORA_SCRIPT_TESTS)
   add_test(NAME script.${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(script.${name} PROPERTIES TIMEOUT 600)
 endforeach()
+
+# Random-key soak of whole cards, in-process; `make soak N=...` runs more.
+add_executable(kestora-soak tests/soak/soak.cpp)
+target_link_libraries(kestora-soak PRIVATE kestora_headless_backend)
+add_test(NAME soak.cards COMMAND kestora-soak 200)
+set_tests_properties(soak.cards PROPERTIES TIMEOUT 900)

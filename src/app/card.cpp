@@ -21,23 +21,27 @@ void Introduce(Run& run) {
   if (run.card.LastKey != 's') OfferInstructions(run);
 }
 
-void PlayOneGame(Run& run) {
+void PlayOneGame(Run& run, CardObserver& observer) {
   run.game.PointValue = 1;
   SetUpGame(run);
   RunBettingPhase(run);
+  observer.BettingClosed(run);
   PlayGame(run);
   DecidePlacings(run);
   SettleBets(run);
+  observer.GameSettled(run);
   ++run.card.GameNumber;
 }
 
 }  // namespace
 
-int RunCard(Run& run) {
+int RunCard(Run& run, CardObserver* observer) {
+  CardObserver no_observer;
+  CardObserver& watch = observer != nullptr ? *observer : no_observer;
   Introduce(run);
   LoadPlayersFile(run);
   SignUpBettors(run);
-  while (run.card.GameNumber <= kMaxGames && run.card.KeepPlaying) PlayOneGame(run);
+  while (run.card.GameNumber <= kMaxGames && run.card.KeepPlaying) PlayOneGame(run, watch);
   RecordChampions(run);
   SavePlayersFile(run);
   run.io.CloseGraphics();

@@ -5,7 +5,15 @@ namespace kestora {
 
 struct Run;
 
+// Lets a test tool look at the run between the steps of every game; the game never needs one.
+class CardObserver {
+ public:
+  virtual ~CardObserver() = default;
+  virtual void BettingClosed(const Run&) {}
+  virtual void GameSettled(const Run&) {}
+};
+
 // Runs one whole card; returns the exit code (0 after a completed card).
-int RunCard(Run& run);
+int RunCard(Run& run, CardObserver* observer = nullptr);
 
 }  // namespace kestora
