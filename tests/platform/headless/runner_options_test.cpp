@@ -1,0 +1,75 @@
+#include "platform/headless/runner_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kestora {
+namespace {
+
+ParsedRunnerOptions Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "kestora-headless");
+  return ParseRunnerOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(RunnerOptions, EveryOptionReachesItsField) {
+  const ParsedRunnerOptions parsed =
+      Parse({"--keys", "k.txt", "--dir", "d", "--clock", "23:59:58.07", "--key-ms", "0",
+             "--transcript", "t.jsonl", "--shots", "s", "--final-shot", "f.png", "--real-time"});
+  ASSERT_EQ(parsed.Error, "");
+  const RunnerOptions& o = parsed.Options;
+  EXPECT_EQ(o.KeysPath, "k.txt");
+  EXPECT_EQ(o.Dir, "d");
+  EXPECT_EQ(o.Clock.Hour, 23);
+  EXPECT_EQ(o.Clock.Minute, 59);
+  EXPECT_EQ(o.Clock.Second, 58);
+  EXPECT_EQ(o.Clock.Hundredths, 7);
+  EXPECT_EQ(o.KeyMs, 0);
+  EXPECT_EQ(o.TranscriptPath, "t.jsonl");
+  EXPECT_EQ(o.ShotsDir, "s");
+  EXPECT_EQ(o.FinalShotPath, "f.png");
+  EXPECT_TRUE(o.RealTime);
+}
+
+TEST(RunnerOptions, DefaultsAreNoonAQuarterSecondPerKeyAndTheCurrentDirectory) {
+  const ParsedRunnerOptions parsed = Parse({"--keys", "-"});
+  ASSERT_EQ(parsed.Error, "");
+  EXPECT_EQ(parsed.Options.KeysPath, "-");
+  EXPECT_EQ(parsed.Options.Dir, "");
+  EXPECT_EQ(parsed.Options.Clock.Hour, 12);
+  EXPECT_EQ(parsed.Options.Clock.Minute, 0);
+  EXPECT_EQ(parsed.Options.KeyMs, 250);
+  EXPECT_FALSE(parsed.Options.RealTime);
+}
+
+TEST(RunnerOptions, BadCommandLinesAreRejectedWithAReason) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "--keys FILE is required"},
+      {{"--dir", "d"}, "--keys FILE is required"},
+      {{"--keys"}, "missing value after --keys"},
+      {{"--keys", "k", "--bogus"}, "unknown option \"--bogus\""},
+      {{"keys.txt"}, "unknown option \"keys.txt\""},
+      {{"--keys", "k", "--shot-at-op", "3"}, "unknown option \"--shot-at-op\""},
+      {{"--keys", "k", "--clock", "24:00:00.00"}, "--clock wants HH:MM:SS.hh, not \"24:00:00.00\""},
+      {{"--keys", "k", "--clock", "12:60:00.00"}, "--clock wants HH:MM:SS.hh, not \"12:60:00.00\""},
+      {{"--keys", "k", "--clock", "12:00:00"}, "--clock wants HH:MM:SS.hh, not \"12:00:00\""},
+      {{"--keys", "k", "--clock", "1:00:00.00"}, "--clock wants HH:MM:SS.hh, not \"1:00:00.00\""},
+      {{"--keys", "k", "--clock", "12-00-00.00"}, "--clock wants HH:MM:SS.hh, not \"12-00-00.00\""},
+      {{"--keys", "k", "--key-ms", "-1"},
+       "--key-ms wants a whole number from 0 to 86400000, not \"-1\""},
+      {{"--keys", "k", "--key-ms", "86400001"},
+       "--key-ms wants a whole number from 0 to 86400000, not \"86400001\""},
+      {{"--keys", "k", "--key-ms", "5ms"},
+       "--key-ms wants a whole number from 0 to 86400000, not \"5ms\""},
+      {{"--keys", "k", "--key-ms", ""},
+       "--key-ms wants a whole number from 0 to 86400000, not \"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.args).Error, c.error) << c.error;
+}
+
+}  // namespace
+}  // namespace kestora
