@@ -1,2 +1,18 @@
-// Placeholder until the window backend lands.
-int main() { return 0; }
+// The window binary: the card in an SDL window, data files in the working directory.
+#include "app/card.h"
+#include "app/run.h"
+#include "game/random.h"
+#include "platform/folder_files.h"
+#include "platform/sdl/sdl_screen.h"
+
+int main() {
+  kestora::SdlScreen screen;
+  kestora::FolderFiles files("");
+  kestora::Random random;
+  kestora::Run run{screen, files, random};
+  try {
+    return kestora::RunCard(run);
+  } catch (const kestora::RunEnd& end) {
+    return end.Code;
+  }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The window backend: the shared rasterizer presented in an SDL window, keys from the keyboard,
+// waits paced on the monotonic clock, tones on the sound card.
+//
+// The game is written in blocking style; every blocking call here keeps the window alive: it
+// pumps events, presents changed frames (at most every 16.7 ms, and always before sleeping on a
+// key) and ends the run with exit code 130 when the window is closed or SIGINT/SIGTERM arrive.
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+#include "platform/raster_screen.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_speaker.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace kestora {
+
+constexpr int kInterrupted = 130;
+
+class SdlScreen : public RasterScreen {
+ public:
+  SdlScreen();
+  ~SdlScreen() override;
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  void OpenGraphics() override;
+  KeyCode ReadKeyCode() override;
+  void Wait(int ms) override;
+  void StartTone(int hz) override;
+  void StopTone() override;
+  TimeOfDay Now() override;
+  [[noreturn]] void EndRun(int code, std::string_view message) override;
+  void Warn(std::string_view message) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void EnsureWindow();
+  void CloseWindow();
+  void PumpUntil(Clock::time_point deadline);
+  void SleepUntil(Clock::time_point wake);
+  void DrainEvents();
+  void Handle(const SDL_Event& event);
+  void HandleKeyDown(const SDL_Keysym& key, bool repeat);
+  bool Dirty() const;
+  void OpenSpeakerOnce();
+  void PresentIfDue(Clock::time_point now);
+  void PresentNow();
+  void SaveScreenshot();
+
+  SdlWindow window_;
+  SdlSpeaker speaker_;
+  bool speaker_tried_ = false;
+  KeyQueue keys_;
+  bool drop_text_ = false;  // the text of a key combination taken by the window
+  Clock::time_point deadline_{};
+  Clock::time_point last_present_{};
+  std::uint64_t presented_generation_ = 0;
+  bool presented_once_ = false;
+
+  static constexpr std::size_t kMaxWarnings = 4;
+  std::array<FixedText<240>, kMaxWarnings> warnings_{};
+  std::size_t warning_count_ = 0;
+};
+
+}  // namespace kestora

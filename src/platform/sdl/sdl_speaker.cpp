@@ -1,0 +1,54 @@
+#include "platform/sdl/sdl_speaker.h"
+
+#include <chrono>
+
+namespace kestora {
+
+SdlSpeaker::~SdlSpeaker() {
+  Close();
+}
+
+void SdlSpeaker::Open() {
+  if (device_ != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = &SdlSpeaker::Fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  // Two buffers of lead: a switch is placed after the buffer being played, so the switch that
+  // ends a short tone is always posted before its sample is rendered.
+  tone_.emplace(have.freq, 2 * have.samples);
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlSpeaker::Close() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+  tone_.reset();
+}
+
+void SdlSpeaker::Switch(int hz) {
+  if (device_ == 0) return;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  SDL_LockAudioDevice(device_);
+  tone_->Switch(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlSpeaker::Fill(void* self, Uint8* stream, int bytes) {
+  auto& speaker = *static_cast<SdlSpeaker*>(self);
+  speaker.tone_->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+}
+
+}  // namespace kestora

@@ -1,0 +1,31 @@
+#pragma once
+// The PC speaker on an SDL audio device. Without a device it stays silent and the run goes on.
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/square_tone.h"
+
+namespace kestora {
+
+class SdlSpeaker {
+ public:
+  SdlSpeaker() = default;
+  ~SdlSpeaker();
+  SdlSpeaker(const SdlSpeaker&) = delete;
+  SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+  // Opens the default audio device; on failure the speaker is silent.
+  void Open();
+  void Close();
+  // From now on, sound `hz` (0: silence).
+  void Switch(int hz);
+
+ private:
+  static void Fill(void* self, Uint8* stream, int bytes);
+
+  SDL_AudioDeviceID device_ = 0;
+  std::optional<SquareTone> tone_;
+};
+
+}  // namespace kestora

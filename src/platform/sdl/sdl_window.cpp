@@ -1,0 +1,220 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kestora {
+namespace {
+
+constexpr char kTitle[] = "Kes-Tora";
+constexpr auto kFlashTime = std::chrono::seconds(2);
+constexpr int kMaxUpscale = 8;
+
+constexpr std::array<std::uint32_t, 16> ArgbPalette() {
+  std::array<std::uint32_t, 16> argb{};
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const Rgb& c = kEgaPalette[i];
+    argb[i] = 0xFF000000u | std::uint32_t{c.R} << 16 | std::uint32_t{c.G} << 8 | c.B;
+  }
+  return argb;
+}
+constexpr std::array<std::uint32_t, 16> kArgb = ArgbPalette();
+
+FixedText<200> Reason(std::string_view what) {
+  return FixedText<200>(what);
+}
+
+SDL_Rect Centered(int width, int height, int area_width, int area_height) {
+  return SDL_Rect{(area_width - width) / 2, (area_height - height) / 2, width, height};
+}
+
+// The largest rectangle of aspect aw:ah inside the area, centred.
+SDL_Rect Fit(int area_width, int area_height, int aw, int ah) {
+  if (area_width * ah >= area_height * aw) {
+    return Centered((area_height * aw + ah / 2) / ah, area_height, area_width, area_height);
+  }
+  return Centered(area_width, (area_width * ah + aw / 2) / aw, area_width, area_height);
+}
+
+// A 4:3 window as large as the desktop comfortably holds: 1280 x 960, 960 x 720 or 640 x 480.
+void DefaultSize(int& width, int& height) {
+  SDL_Rect usable{0, 0, 640, 480};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  constexpr int kDecorations = 64;
+  for (const int half_width : {640, 480, 320}) {
+    width = 2 * half_width;
+    height = width * 3 / 4;
+    if (width <= usable.w && height + kDecorations <= usable.h) return;
+  }
+}
+
+std::string_view ModeName(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Aspect4x3:
+      return "4:3 picture";
+    case DisplayMode::SquarePixels:
+      return "square pixels 1:1";
+    case DisplayMode::WholeRows:
+      return "whole-row scaling";
+  }
+  return "";
+}
+
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+  Close();
+}
+
+std::optional<FixedText<200>> SdlWindow::Open() {
+  // SDL quietly falls back to an invisible window when there is no display; only a driver the
+  // user chose (SDL_VIDEODRIVER, for tests) may be one of those.
+  const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Reason(SDL_GetError());
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Reason("no display (neither DISPLAY nor WAYLAND_DISPLAY names one that answers)");
+  }
+  int width = 0, height = 0;
+  DefaultSize(width, height);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr && window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  }
+  if (frame_texture_ == nullptr) {
+    const FixedText<200> reason = Reason(SDL_GetError());
+    Close();
+    return reason;
+  }
+  SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+  SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  return std::nullopt;
+}
+
+void SdlWindow::Close() {
+  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  const bool was_open = window_ != nullptr;
+  if (was_open) SDL_DestroyWindow(window_);
+  upscaled_ = frame_texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  upscaled_factor_ = 0;
+  if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::Present(const Frame& frame) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = kArgb[frame.At(x, y) & 15];
+  }
+  SDL_UnlockTexture(frame_texture_);
+
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const SDL_Rect picture = PictureRect(width, height);
+  // Crisp at any size: scale up by a whole factor with sharp pixels, then fit with filtering.
+  const int factor = std::clamp(std::max((picture.w + kScreenWidth - 1) / kScreenWidth,
+                                         (picture.h + kScreenHeight - 1) / kScreenHeight),
+                                1, kMaxUpscale);
+  const bool whole = picture.w == factor * kScreenWidth && picture.h == factor * kScreenHeight;
+  SDL_Texture* source = frame_texture_;
+  if (!whole && EnsureUpscaled(factor)) {
+    SDL_SetRenderTarget(renderer_, upscaled_);
+    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    source = upscaled_;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, source, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
+  stale_ = false;
+}
+
+bool SdlWindow::EnsureUpscaled(int factor) {
+  if (factor == upscaled_factor_) return upscaled_ != nullptr;
+  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
+  upscaled_factor_ = factor;
+  upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                factor * kScreenWidth, factor * kScreenHeight);
+  if (upscaled_ == nullptr) return false;
+  SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+  return true;
+}
+
+SDL_Rect SdlWindow::PictureRect(int width, int height) const {
+  switch (mode_) {
+    case DisplayMode::SquarePixels: {
+      const int k = std::min(width / kScreenWidth, height / kScreenHeight);
+      if (k >= 1) return Centered(k * kScreenWidth, k * kScreenHeight, width, height);
+      return Fit(width, height, kScreenWidth, kScreenHeight);
+    }
+    case DisplayMode::WholeRows:
+      for (int rows = height / kScreenHeight; rows >= 1; --rows) {
+        const int picture_height = rows * kScreenHeight;
+        const int picture_width = (picture_height * 4 + 1) / 3;
+        if (picture_width <= width) return Centered(picture_width, picture_height, width, height);
+      }
+      break;
+    case DisplayMode::Aspect4x3:
+      break;
+  }
+  return Fit(width, height, 4, 3);
+}
+
+void SdlWindow::NextDisplayMode() {
+  switch (mode_) {
+    case DisplayMode::Aspect4x3:
+      mode_ = DisplayMode::SquarePixels;
+      break;
+    case DisplayMode::SquarePixels:
+      mode_ = DisplayMode::WholeRows;
+      break;
+    case DisplayMode::WholeRows:
+      mode_ = DisplayMode::Aspect4x3;
+      break;
+  }
+  Flash(ModeName(mode_));
+  Invalidate();
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
+  } else {
+    SDL_GetWindowSize(window_, &windowed_width_, &windowed_height_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  Invalidate();
+}
+
+void SdlWindow::Flash(std::string_view note) {
+  char title[160];
+  std::snprintf(title, sizeof title, "%s - %.*s", kTitle, static_cast<int>(note.size()),
+                note.data());
+  SDL_SetWindowTitle(window_, title);
+  flash_ends_ = Clock::now() + kFlashTime;
+}
+
+void SdlWindow::Tick(Clock::time_point now) {
+  if (!flash_ends_ || now < *flash_ends_) return;
+  SDL_SetWindowTitle(window_, kTitle);
+  flash_ends_.reset();
+}
+
+}  // namespace kestora

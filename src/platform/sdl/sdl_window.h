@@ -1,0 +1,65 @@
+#pragma once
+// The game's window: shows the 640 x 350 frame in one of three display modes, toggles desktop
+// fullscreen, and flashes short notes in its title.
+#include <SDL.h>
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "platform/fixed_text.h"
+#include "platform/frame.h"
+
+namespace kestora {
+
+enum class DisplayMode {
+  Aspect4x3,     // as on an EGA monitor: the 640 x 350 picture fills a 4:3 area
+  SquarePixels,  // 1:1, a whole number of screen pixels per frame pixel
+  WholeRows,     // 4:3, every frame row a whole number of screen rows tall
+};
+
+class SdlWindow {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SdlWindow() = default;
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens the window; on failure returns the reason in one line.
+  std::optional<FixedText<200>> Open();
+  void Close();
+  bool IsOpen() const { return window_ != nullptr; }
+
+  void Present(const Frame& frame);
+  // The window shows something stale (exposed, resized): present again even if the frame is
+  // unchanged.
+  void Invalidate() { stale_ = true; }
+  bool Stale() const { return stale_; }
+
+  void NextDisplayMode();
+  void ToggleFullscreen();
+  // Shows `note` after the title for a moment.
+  void Flash(std::string_view note);
+  // Puts the plain title back once a note's time is up.
+  void Tick(Clock::time_point now);
+  // When Tick next has something to do, if ever.
+  std::optional<Clock::time_point> NextTick() const { return flash_ends_; }
+
+ private:
+  SDL_Rect PictureRect(int width, int height) const;
+  bool EnsureUpscaled(int factor);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_texture_ = nullptr;  // 640 x 350, nearest
+  SDL_Texture* upscaled_ = nullptr;       // a whole multiple of 640 x 350, filtered when fitted
+  int upscaled_factor_ = 0;
+  DisplayMode mode_ = DisplayMode::Aspect4x3;
+  bool stale_ = true;
+  int windowed_width_ = 0, windowed_height_ = 0;
+  std::optional<Clock::time_point> flash_ends_;
+};
+
+}  // namespace kestora
