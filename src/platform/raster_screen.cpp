@@ -125,15 +125,19 @@ void RasterScreen::Plot(int x, int y, std::uint8_t colour) {
   if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) graphics_.At(x, y) = colour;
 }
 
-// Bresenham's line, both ends included.
+// Bresenham's line, both ends included. A line wholly to one side of the screen is skipped
+// without walking it.
 void RasterScreen::DrawThinLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  const int dx = std::abs(x2 - x1), step_x = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), step_y = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
+  if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0)) return;
+  if ((x1 >= kScreenWidth && x2 >= kScreenWidth) || (y1 >= kScreenHeight && y2 >= kScreenHeight))
+    return;
+  const std::int64_t dx = std::abs(std::int64_t{x2} - x1), dy = -std::abs(std::int64_t{y2} - y1);
+  const int step_x = x1 < x2 ? 1 : -1, step_y = y1 < y2 ? 1 : -1;
+  std::int64_t error = dx + dy;
   for (int x = x1, y = y1;;) {
     Plot(x, y, colour);
     if (x == x2 && y == y2) break;
-    const int twice = 2 * error;
+    const std::int64_t twice = 2 * error;
     if (twice >= dy) {
       error += dy;
       x += step_x;

@@ -117,6 +117,7 @@ TEST_F(RasterTest, LinesOffTheScreenAreClipped) {
   screen.SetThickLines();
   screen.DrawLine(-50, 0, 700, 0);
   screen.DrawLine(-20, -20, -5, 400);
+  screen.DrawLine(-2'000'000'000, -5, 2'000'000'000, -5);  // wholly above: skipped, not walked
   const Box box = LitBox(Page());
   EXPECT_EQ(box.Left, 0);
   EXPECT_EQ(box.Right, kScreenWidth - 1);
