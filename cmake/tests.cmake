@@ -27,3 +27,11 @@ add_executable(kestora-soak tests/soak/soak.cpp)
 target_link_libraries(kestora-soak PRIVATE kestora_headless_backend)
 add_test(NAME soak.cards COMMAND kestora-soak 200)
 set_tests_properties(soak.cards PROPERTIES TIMEOUT 900)
+
+# The save-fault shim, preloaded into kestora-headless by tests/scripts/save_faults.sh. It is
+# built without sanitizers so it can be preloaded ahead of their runtime.
+add_library(kestora_fail_io SHARED tests/faults/fail_io.cpp)
+target_compile_options(kestora_fail_io PRIVATE -fno-sanitize=all)
+target_link_options(kestora_fail_io PRIVATE -fno-sanitize=all)
+target_link_libraries(kestora_fail_io PRIVATE dl)
+add_dependencies(kestora_tests kestora_fail_io)

@@ -1,0 +1,58 @@
+#!/bin/sh
+# Every step of saving the data files fails in turn (or the process is killed before the rename):
+# the old files must stay byte for byte, the run must end with exit 0 and one warning line per
+# failed save, and no temporary file may be left behind except by the kill.
+set -u
+build=$1 source=$2
+runner=$build/kestora-headless
+shim=$build/libkestora_fail_io.so
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Title, champions table, one bettor, no bets, one game; then any key but "y" ends the card.
+keys="'s Enter Enter 'Ann Enter Esc 'n Enter*3000"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+prepare() {
+  rm -rf "$work/run" && mkdir -p "$work/run"
+  { printf '3 1 0 7\r\n'; head -c 441 "$source/data/players.kst"; } > "$work/run/players.kst"
+  printf 'Old Champion%23s12345\r\n' '' > "$work/run/hiscore.kst"
+  cp "$work/run/players.kst" "$work/players.before"
+  cp "$work/run/hiscore.kst" "$work/hiscore.before"
+}
+
+run_with_fault() {
+  echo "$keys" | env LD_PRELOAD="$shim" KESTORA_FAULT="$1" \
+    ASAN_OPTIONS=verify_asan_link_order=0 "$runner" --keys - --dir "$work/run" \
+    >/dev/null 2>"$work/stderr"
+}
+
+for fault in create write fsync rename; do
+  prepare
+  run_with_fault "$fault"
+  code=$?
+  [ "$code" -eq 0 ] || fail "$fault: exit code $code, want 0"
+  cmp -s "$work/run/players.kst" "$work/players.before" || fail "$fault: players.kst changed"
+  cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "$fault: hiscore.kst changed"
+  [ "$(wc -l < "$work/stderr")" -eq 2 ] || fail "$fault: want one warning per file, got: $(cat "$work/stderr")"
+  leftovers=$(ls "$work/run" | grep -v '^players.kst$' | grep -v '^hiscore.kst$')
+  [ -z "$leftovers" ] || fail "$fault: left behind $leftovers"
+done
+
+prepare
+run_with_fault kill
+code=$?
+[ "$code" -eq 137 ] || fail "kill: exit code $code, want 137 (SIGKILL)"
+cmp -s "$work/run/players.kst" "$work/players.before" || fail "kill: players.kst changed"
+cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "kill: hiscore.kst changed"
+
+# Without a fault the same card saves both files.
+prepare
+run_with_fault none
+code=$?
+[ "$code" -eq 0 ] || fail "none: exit code $code"
+cmp -s "$work/run/players.kst" "$work/players.before" && fail "none: players.kst not rewritten"
+[ "$(wc -l < "$work/run/hiscore.kst")" -eq 10 ] || fail "none: hiscore.kst does not hold 10 lines"
+
+[ "$failures" -eq 0 ] && echo "save faults: all steps leave the data intact"
+exit "$failures"
