@@ -1,0 +1,240 @@
+// Whole runs of the kestora-headless binary, each in a fresh folder.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kestora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KESTORA_SOURCE_DIR;
+const fs::path kKeys = kSource / "tests/e2e/keys";
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What a file looked like: its bytes and its inode (a replaced file gets a new inode).
+struct FileState {
+  std::string Content;
+  ino_t Inode = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+class HeadlessRunner : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kestora-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+    play_ = scratch_ / "play";
+    fs::create_directory(play_);
+  }
+  void TearDown() override { fs::remove_all(scratch_); }
+
+  void CopyPlayersFile() { fs::copy_file(kSource / "data/players.kst", play_ / "players.kst"); }
+
+  // Runs the binary with `args` and standard input from `stdin_path`; stderr is kept in
+  // stderr_. Returns the exit code.
+  int Run(std::vector<std::string> args, const fs::path& stdin_path = "/dev/null") {
+    const fs::path err = scratch_ / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    args.insert(args.begin(), KESTORA_HEADLESS);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, KESTORA_HEADLESS, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << KESTORA_HEADLESS;
+      return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    stderr_ = Slurp(err);
+    if (!WIFEXITED(status)) {
+      ADD_FAILURE() << "killed by signal " << WTERMSIG(status) << "\n" << stderr_;
+      return -1;
+    }
+    return WEXITSTATUS(status);
+  }
+
+  // Runs a key script from tests/e2e/keys in the play folder with a transcript, and checks that
+  // the transcript ends with the Exit line of the exit code.
+  int RunScript(const std::string& script, const fs::path& transcript) {
+    const int code = Run({"--keys", (kKeys / script).string(), "--dir", play_.string(), "--clock",
+                          "09:30:15.25", "--transcript", transcript.string()});
+    const std::vector<std::string> lines = Lines(Slurp(transcript));
+    EXPECT_FALSE(lines.empty());
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.back(), R"({"op":"Exit","code":)" + std::to_string(code) + "}");
+    }
+    return code;
+  }
+
+  FileState StateOf(const std::string& name) {
+    struct stat info {};
+    if (stat((play_ / name).c_str(), &info) != 0) return {};
+    return {Slurp(play_ / name), info.st_ino};
+  }
+  // Every file of the play folder by name.
+  std::map<std::string, FileState> Folder() {
+    std::map<std::string, FileState> files;
+    for (const auto& entry : fs::directory_iterator(play_)) {
+      const std::string name = entry.path().filename().string();
+      files[name] = StateOf(name);
+    }
+    return files;
+  }
+
+  fs::path scratch_;  // holds the play folder and the runner's outputs
+  fs::path play_;     // the run's working folder
+  std::string stderr_;
+};
+
+TEST_F(HeadlessRunner, ACompletedCardExitsZeroAndRewritesThePlayersFile) {
+  CopyPlayersFile();
+  const FileState before = StateOf("players.kst");
+  EXPECT_EQ(RunScript("complete_card.keys", scratch_ / "t.jsonl"), 0) << stderr_;
+  const FileState after = StateOf("players.kst");
+  EXPECT_NE(after.Inode, before.Inode) << "players.kst was not replaced";
+  const std::vector<std::string> lines = Lines(after.Content);
+  ASSERT_EQ(lines.size(), 50u);
+  for (const std::string& line : lines) {
+    EXPECT_THAT(line, testing::MatchesRegex("-?[0-9]+ -?[0-9]+ -?[0-9]+ -?[0-9]+\r"));
+  }
+  EXPECT_NE(after.Content, before.Content) << "a game was played, so some player's Games rose";
+  EXPECT_TRUE(fs::exists(play_ / "hiscore.kst"));
+  EXPECT_THAT(Folder(), testing::SizeIs(2)) << "a temporary file was left behind";
+}
+
+TEST_F(HeadlessRunner, AMissingPlayersFileExitsTwoAndWritesNothing) {
+  EXPECT_EQ(RunScript("complete_card.keys", scratch_ / "t.jsonl"), 2);
+  EXPECT_THAT(stderr_, testing::StartsWith("Runtime error 2: "));
+  EXPECT_EQ(Lines(stderr_).size(), 1u) << stderr_;
+  EXPECT_THAT(Folder(), testing::IsEmpty());
+}
+
+TEST_F(HeadlessRunner, AMalformedPlayersFileExitsOneHundredSixAndIsLeftAlone) {
+  std::ofstream(play_ / "players.kst", std::ios::binary) << "0 0 0 0\r\n1 2 3 4\r\n1x2 0 0 0\r\n";
+  const std::map<std::string, FileState> before = Folder();
+  EXPECT_EQ(RunScript("complete_card.keys", scratch_ / "t.jsonl"), 106);
+  EXPECT_THAT(stderr_, testing::StartsWith("Runtime error 106: "));
+  EXPECT_EQ(Folder(), before);
+}
+
+TEST_F(HeadlessRunner, AnExhaustedScriptExits120AndLeavesBothFilesUntouched) {
+  CopyPlayersFile();
+  ASSERT_EQ(RunScript("complete_card.keys", scratch_ / "first.jsonl"), 0) << stderr_;
+  const std::map<std::string, FileState> before = Folder();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(RunScript("stops_in_betting.keys", scratch_ / "t.jsonl"), 120) << stderr_;
+  EXPECT_EQ(Folder(), before);
+}
+
+TEST_F(HeadlessRunner, TheSameScriptAndClockGiveTheSameTranscript) {
+  CopyPlayersFile();
+  ASSERT_EQ(RunScript("complete_card.keys", scratch_ / "first.jsonl"), 0) << stderr_;
+  fs::remove(play_ / "hiscore.kst");
+  fs::copy_file(kSource / "data/players.kst", play_ / "players.kst",
+                fs::copy_options::overwrite_existing);
+  ASSERT_EQ(RunScript("complete_card.keys", scratch_ / "second.jsonl"), 0) << stderr_;
+  const std::string first = Slurp(scratch_ / "first.jsonl");
+  EXPECT_GT(Lines(first).size(), 100u);
+  EXPECT_TRUE(first == Slurp(scratch_ / "second.jsonl")) << "the transcripts differ";
+}
+
+TEST_F(HeadlessRunner, KeysFromStandardInputRunAsFromAFile) {
+  CopyPlayersFile();
+  const fs::path script = kKeys / "stops_in_betting.keys";
+  ASSERT_EQ(RunScript("stops_in_betting.keys", scratch_ / "file.jsonl"), 120);
+  fs::remove(play_ / "hiscore.kst");  // created empty by the first run
+  EXPECT_EQ(Run({"--keys", "-", "--dir", play_.string(), "--clock", "09:30:15.25", "--transcript",
+                 (scratch_ / "stdin.jsonl").string()},
+                script),
+            120);
+  EXPECT_TRUE(Slurp(scratch_ / "stdin.jsonl") == Slurp(scratch_ / "file.jsonl"))
+      << "the transcripts differ";
+}
+
+TEST_F(HeadlessRunner, ShotsAreTakenAtEveryKeyReadAndAtTheEnd) {
+  CopyPlayersFile();
+  const fs::path shots = scratch_ / "shots";
+  const fs::path final_shot = scratch_ / "final.png";
+  const fs::path transcript = scratch_ / "t.jsonl";
+  ASSERT_EQ(Run({"--keys", (kKeys / "stops_in_betting.keys").string(), "--dir", play_.string(),
+                 "--transcript", transcript.string(), "--shots", shots.string(), "--final-shot",
+                 final_shot.string()}),
+            120)
+      << stderr_;
+  std::size_t key_lines = 0;
+  for (const std::string& line : Lines(Slurp(transcript))) {
+    if (line.starts_with(R"({"op":"ReadKeyCode")")) ++key_lines;
+  }
+  // One shot per key delivered, and one for the read that found the script used up.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(shots)) {
+    names.push_back(entry.path().filename().string());
+    EXPECT_EQ(Slurp(entry.path()).substr(0, 8), "\x89PNG\r\n\x1a\n") << names.back();
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), key_lines + 1);
+  EXPECT_EQ(names.front(), "000001.png");
+  char last[16];
+  std::snprintf(last, sizeof last, "%06zu.png", key_lines + 1);
+  EXPECT_EQ(names.back(), last);
+  EXPECT_EQ(Slurp(final_shot), Slurp(shots / last)) << "the final shot shows the last screen";
+}
+
+TEST_F(HeadlessRunner, BadCommandLinesExit64WithTheUsage) {
+  const fs::path script = kKeys / "stops_in_betting.keys";
+  const fs::path bad_script = scratch_ / "bad.keys";
+  std::ofstream(bad_script) << "Enter\nF13\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--keys", script.string(), "--clock", "noon"},
+      {"--keys", script.string(), "--frobnicate"},
+      {"--keys", (scratch_ / "absent.keys").string()},
+      {"--keys", bad_script.string()},
+      {"--keys", script.string(), "--transcript", (scratch_ / "absent/t.jsonl").string()},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    EXPECT_EQ(Run(args), 64) << testing::PrintToString(args);
+    EXPECT_THAT(stderr_, testing::StartsWith("kestora-headless: ")) << stderr_;
+  }
+  Run({"--keys", bad_script.string()});
+  EXPECT_THAT(stderr_, testing::HasSubstr("line 2: unknown key \"F13\""));
+  Run({});
+  EXPECT_THAT(stderr_, testing::HasSubstr("usage: kestora-headless --keys FILE"));
+}
+
+}  // namespace
+}  // namespace kestora
