@@ -54,7 +54,7 @@ void AppendPost(ReadBackLine& line, std::string_view before, std::int16_t post) 
 
 void ReadBack(Run& run, const Bet& bet) {
   ClearMessageArea(run);
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   if (bet.Type == BetType::Trifecta) {
     ReadBackLine line;
     AppendPost(line, "$5 on Players ", bet.Posts[1]);

@@ -22,7 +22,7 @@ void ClearMessageArea(Run& run) {
 
 void WriteMessage(Run& run, std::string_view text) {
   ClearMessageArea(run);
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   run.io.DrawText(1, 310, text);
 }
 

@@ -10,7 +10,7 @@ struct Run;
 constexpr int kMessageTop = 290;
 
 // The betting screens' colours: light red text, white highlight.
-constexpr int kTextColour = 60;
+constexpr int kMessageColour = 60;
 constexpr int kHighlightColour = 63;
 
 // Blanks the message area.

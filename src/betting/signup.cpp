@@ -30,12 +30,12 @@ void AskBettorCount(Run& run) {
   run.io.SetDrawColour(kHighlightColour);
   run.io.DrawText(1, 1, "How many bettors? ");
   DrawBettorChoice(run, 1, kHighlightColour);
-  for (std::int16_t n = 2; n <= kMaxBettors; ++n) DrawBettorChoice(run, n, kTextColour);
+  for (std::int16_t n = 2; n <= kMaxBettors; ++n) DrawBettorChoice(run, n, kMessageColour);
   cursor = 1;
   KeyCode k;
   do {
     k = ReadKey(run);
-    DrawBettorChoice(run, cursor, kTextColour);
+    DrawBettorChoice(run, cursor, kMessageColour);
     if (k == key::Down) cursor = Wrapped(cursor + 1);
     if (k == key::Up) cursor = Wrapped(cursor - 1);
     DrawBettorChoice(run, cursor, kHighlightColour);
@@ -52,7 +52,7 @@ bool IsNameCharacter(KeyCode k) {
 void EraseLastCharacter(Run& run, FixedText<20>& name) {
   run.io.SetDrawColour(0);
   run.io.DrawText(kNameX, kNameY, name);
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   name.PopBack();
   run.io.DrawText(kNameX, kNameY, name);
 }
@@ -68,7 +68,7 @@ void AskName(Run& run, std::int16_t i) {
   question.Append(", please enter your name: ");
   run.io.DrawText(1, 1, question);
   KeyCode k = ReadKey(run);
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   run.io.SetTextScale(3, 1, 3, 1);
   for (; k != key::Enter; k = ReadKey(run)) {
     if (IsNameCharacter(k) && name.size() < kMaxNameLength) {

@@ -23,7 +23,7 @@ std::int16_t NextFreePost(std::int16_t post, int step, const TakenPosts& taken) 
 
 void MoveHighlight(Run& run, int step, const TakenPosts& taken) {
   std::int16_t& cursor = run.betting.Cursor;
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   DrawBoardRow(run, cursor);
   cursor = NextFreePost(cursor, step, taken);
   run.io.SetDrawColour(kHighlightColour);
@@ -37,7 +37,7 @@ bool IsDigit(KeyCode k) {
 void EraseLastDigit(Run& run, FixedText<kMaxStakeDigits>& digits) {
   run.io.SetDrawColour(0);
   run.io.DrawText(kStakeX, kStakeY, digits);
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   digits.PopBack();
   run.io.DrawText(kStakeX, kStakeY, digits);
 }
@@ -61,7 +61,7 @@ std::string_view StraightWord(BetType type) {
 
 void ReadBackStraightBet(Run& run, const Bet& bet) {
   ClearMessageArea(run);
-  run.io.SetDrawColour(kTextColour);
+  run.io.SetDrawColour(kMessageColour);
   ReadBackLine line = StakeReadBack(bet.Amount);
   line.Append(" on Player ");
   line.Append(IntToText(bet.Posts[1]));
