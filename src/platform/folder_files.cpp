@@ -1,6 +1,7 @@
 #include "platform/folder_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,10 +42,19 @@ std::string FolderFiles::PathOf(std::string_view name) const {
 int FolderFiles::OpenForReading(std::string_view name) {
   CloseReading();
   const std::string path = PathOf(name);
+  // Non-blocking, so a FIFO in place of the file cannot hang the run; only a regular file is read.
   do {
-    reading_fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    reading_fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (reading_fd_ < 0 && errno == EINTR);
-  return reading_fd_ < 0 ? errno : 0;
+  if (reading_fd_ < 0) return errno;
+  struct stat info {};
+  if (fstat(reading_fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    CloseReading();
+    return error;
+  }
+  fcntl(reading_fd_, F_SETFL, fcntl(reading_fd_, F_GETFL) & ~O_NONBLOCK);
+  return 0;
 }
 
 int FolderFiles::ReadByte() {
