@@ -160,7 +160,7 @@ void LoadPlayersFile(Run& run) {
 void SavePlayersFile(Run& run) {
   if (const int error = run.files.ReplaceFile(kPlayersFileName, FormatPlayersFile(run.roster));
       error != 0) {
-    FixedText<120> message("cannot save players.kst: ");
+    FixedText<120> message("Could not save players.kst: ");
     message.Append(std::strerror(error));
     run.io.Warn(message);
   }

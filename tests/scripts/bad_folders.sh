@@ -61,7 +61,7 @@ if [ "$(id -u)" -ne 0 ]; then  # permissions do not bind root
   chmod a-w "$work/run"
   play; status=$?
   expect 0 "read-only folder"
-  [ "$(grep -c 'cannot save' "$work/stderr")" -eq 2 ] || fail "read-only folder: want two warnings"
+  [ "$(grep -c 'Could not save' "$work/stderr")" -eq 2 ] || fail "read-only folder: want two warnings"
   cmp -s "$work/run/players.kst" "$source/data/players.kst" || fail "read-only folder: file changed"
 fi
 
