@@ -189,6 +189,7 @@ var Module = {
     for (let i = 0; i < pixels.length; ++i) out[i] = palette[pixels[i] & 15];
     context.putImageData(image, 0, 0);
     lastFrame = pixels.slice();
+    if (window.kestora.firstFrameMs === null) window.kestora.firstFrameMs = performance.now();
   },
   kestoraNextKey() {
     if (abandonCard) return Promise.resolve(-1);
@@ -218,6 +219,7 @@ var Module = {
     endText = '';
     cardRunning = true;
     window.kestora.cards += 1;
+    window.kestora.exitCode = null;
   },
   kestoraCardEnded(code) {
     cardRunning = false;
@@ -241,6 +243,7 @@ var Module = {
 window.kestora = {
   cards: 0,
   exitCode: null,
+  firstFrameMs: null,  // since navigation
   delivered: [],
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,

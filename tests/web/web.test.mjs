@@ -1,0 +1,248 @@
+// The browser build in headless Chromium: the same pixels and files as kestora-headless for the
+// same keys and clock, DOS key codes from real key presses, files kept across a reload, uploads
+// checked by the game's reader, run-time errors shown on the page, and waits that keep time.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  compareCanvasWithPng, launchBrowser, openPage, playScript, readPageFile, runHeadless,
+  scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead, waitsBeforeReads,
+} from './harness.mjs';
+
+const FRESH_PLAYERS = fs.readFileSync(path.join(sourceDir, 'data/players.kst'), 'utf8');
+// The headless runner's default clock and key time, so the page replays its run exactly.
+const FIXED_CLOCK = '?clock=12:00:00.00&key-ms=250&instant';
+
+// Two bettors, one bet, every board, the instructions' text pages; one game, then stop.
+const CARD_WITH_A_BET = `
+Space 'y Space Space            # title, instructions: rules and betting pages
+Down Enter                      # two bettors
+'Ann Enter 'Bob Enter
+F1 Down Enter '5 Enter 'y 'n    # Ann: $5 to win on post 2
+Tab F9 Space F10 Space Esc 'n   # Bob looks at the boards and bets nothing
+Space*300                       # the game point by point, results, no more games, champions
+`;
+// The shortest card: no instructions, no bets, one game.
+const SHORT_CARD = `'s Down Enter 'Ann Enter 'Bob Enter Esc 'n Esc 'n Space*300`;
+
+// players.kst as the game writes it: 50 lines of four whole numbers, each ended by CR LF.
+function parsePlayersFile(text) {
+  const lines = text.split('\r\n');
+  assert.equal(lines.pop(), '', 'the file ends with CR LF');
+  assert.equal(lines.length, 50);
+  return lines.map((line) => {
+    assert.match(line, /^-?\d+ -?\d+ -?\d+ -?\d+$/);
+    return line.split(' ').map(Number);
+  });
+}
+
+const gamesPlayed = (stats) => stats.reduce((sum, [, , , games]) => sum + games, 0);
+
+let browser;
+let site;
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+describe('a whole card', () => {
+  test('shows the headless runner\'s pixels at every key read and writes the same files', async () => {
+    const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
+    assert.equal(reference.code, 0, reference.stderr);
+    const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK);
+    const compared = [];
+    await playScript(page, scriptPresses(CARD_WITH_A_BET), async (p, ordinal) => {
+      const shot = path.join(reference.shots, shotName(ordinal));
+      assert.ok(fs.existsSync(shot), `the headless run has no read ${ordinal}`);
+      const result = await compareCanvasWithPng(p, shot);
+      assert.equal(result.differing, 0,
+        `read ${ordinal}: ${result.differing} pixels differ, first at ${result.first}`);
+      compared.push(ordinal);
+    });
+    const shots = fs.readdirSync(reference.shots).length;
+    assert.equal(compared.at(-1), shots, 'the page reached the last read of the headless run');
+    assert.ok(compared.length > 40, `compared at ${compared.length} reads`);
+
+    assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
+    assert.equal(await page.textContent('#status'), 'The card is over.');
+    assert.ok(await page.isVisible('#again'));
+    for (const name of ['players.kst', 'hiscore.kst']) {
+      assert.equal(await readPageFile(page, name),
+        fs.readFileSync(path.join(reference.dir, name), 'utf8'), name);
+    }
+    assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 8);
+    assert.match(await readPageFile(page, 'hiscore.kst'), /^Bob +10000\r\nAnn +9500\r\n/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('is kept across a reload, and "Play again" plays on from the saved statistics', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+    await playScript(page, scriptPresses(SHORT_CARD));
+    const saved = await readPageFile(page, 'players.kst');
+    assert.equal(gamesPlayed(parsePlayersFile(saved)), 8);
+
+    await page.reload();
+    await waitForKeyRead(page, 0);
+    assert.equal(await readPageFile(page, 'players.kst'), saved);
+    assert.notEqual(await readPageFile(page, 'hiscore.kst'), '');
+
+    await playScript(page, scriptPresses(SHORT_CARD));
+    await page.click('#again');
+    await waitForKeyRead(page, 0);
+    assert.equal(await page.evaluate(() => window.kestora.cards), 2);
+    await playScript(page, scriptPresses(SHORT_CARD));
+    assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 24);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('keys', () => {
+  test('arrive as DOS codes, extended keys as 0 and their scan code, with the default prevented',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`);
+      // The name entry reads every key up to Enter, so each press below reaches the game.
+      await playScript(page, scriptPresses("'s Enter"));
+      await page.evaluate(() => {
+        window.seen = [];
+        window.addEventListener('keydown', (e) => {
+          if (e.key !== 'Shift') window.seen.push([e.key, e.defaultPrevented]);
+        });
+      });
+      const cases = [
+        ['F1', [0, 59]], ['F2', [0, 60]], ['F3', [0, 61]], ['F4', [0, 62]], ['F5', [0, 63]],
+        ['F6', [0, 64]], ['F7', [0, 65]], ['F8', [0, 66]], ['F9', [0, 67]], ['F10', [0, 68]],
+        ['F11', [0, 133]], ['F12', [0, 134]], ['Home', [0, 71]], ['ArrowUp', [0, 72]],
+        ['PageUp', [0, 73]], ['ArrowLeft', [0, 75]], ['ArrowRight', [0, 77]], ['End', [0, 79]],
+        ['ArrowDown', [0, 80]], ['PageDown', [0, 81]], ['Insert', [0, 82]], ['Delete', [0, 83]],
+        ['Tab', [9]], ['Escape', [27]], ['Backspace', [8]], ['Space', [32]], ['a', [97]],
+        ['Shift+A', [65]], ['7', [55]], ['Shift+Digit1', [33]], ['$', [36]], ['~', [126]],
+      ];
+      const before = await page.evaluate(() => window.kestora.delivered.length);
+      for (const [key] of cases) await page.keyboard.press(key);
+      await page.keyboard.press('Enter');
+      const expected = [...cases.flatMap(([, codes]) => codes), 13];
+      await waitForKeyRead(page, before + expected.length);
+      const delivered = await page.evaluate(() => window.kestora.delivered);
+      assert.deepEqual(delivered.slice(before), expected);
+      const seen = await page.evaluate(() => window.seen);
+      assert.equal(seen.length, cases.length + 1);
+      for (const [key, prevented] of seen) assert.ok(prevented, `${key}: default prevented`);
+      await context.close();
+    });
+
+  test('with Ctrl or Alt, and keys with no DOS code, are left to the browser', async () => {
+    const { context, page } = await openPage(browser, `${site.base}?instant`);
+    await page.evaluate(() => {
+      window.seen = [];
+      window.addEventListener('keydown', (e) => window.seen.push(e.defaultPrevented));
+    });
+    for (const key of ['Control+a', 'Alt+F1', 'Shift', 'CapsLock', 'Control+F5']) {
+      await page.keyboard.press(key);
+    }
+    assert.deepEqual(await page.evaluate(() => window.kestora.delivered), []);
+    assert.ok((await page.evaluate(() => window.seen)).every((prevented) => !prevented));
+    await context.close();
+  });
+});
+
+describe('data files', () => {
+  // Uploads `text` as players.kst through the page's file input.
+  async function upload(page, text) {
+    await page.setInputFiles('#upload',
+      { name: 'players.kst', mimeType: 'text/plain', buffer: Buffer.from(text) });
+  }
+
+  test('a malformed upload shows the reader\'s error and replaces nothing', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+    const stored = await readPageFile(page, 'players.kst');
+    assert.equal(stored, FRESH_PLAYERS);
+    const cases = [
+      ['0 0 0 0\r\n0 0 1x2 0\r\n', /^The upload was not used: Runtime error 106: players\.kst line 2: "1x2" is not a valid number$/],
+      ['0 0 0 40000\r\n', /^The upload was not used: Runtime error 106: players\.kst line 1: "40000"/],
+    ];
+    for (const [text, message] of cases) {
+      await upload(page, text);
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      assert.match(await page.textContent('#status'), message);
+      assert.equal(await readPageFile(page, 'players.kst'), stored);
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+    }
+    assert.equal(await page.evaluate(() => window.kestora.cards), 1, 'the card goes on');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a well-formed upload replaces players.kst and starts a new card with it', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+    const uploaded = '3 1 0 9\r\n'.repeat(50);
+    await upload(page, uploaded);
+    await page.waitForFunction(() => window.kestora.cards === 2);
+    await waitForKeyRead(page, 0);
+    assert.match(await page.textContent('#status'), /^players\.kst uploaded/);
+    assert.equal(await readPageFile(page, 'players.kst'), uploaded);
+
+    await page.reload();
+    await waitForKeyRead(page, 0);
+    assert.equal(await readPageFile(page, 'players.kst'), uploaded, 'kept in IndexedDB');
+    await playScript(page, scriptPresses(SHORT_CARD));
+    assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 458);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a malformed stored players.kst ends the card with the run-time error on the page',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`);
+      await page.evaluate(() => new Promise((done) => {
+        FS.writeFile('/kestora/players.kst', '0 0 0 0\r\n0 0 zz 0\r\n');
+        FS.syncfs(false, done);
+      }));
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      await playScript(page, scriptPresses("'s Space"));
+      assert.equal(await page.evaluate(() => window.kestora.exitCode), 106);
+      assert.equal(await page.textContent('#status'),
+        'Runtime error 106: players.kst line 2: "zz" is not a valid number');
+      assert.ok(await page.isVisible('#again'));
+      await context.close();
+    });
+});
+
+describe('timing', () => {
+  test('a game\'s animation of many short waits takes their total, paced against deadlines',
+    async () => {
+      const reference = runHeadless(SHORT_CARD, FRESH_PLAYERS);
+      const waits = waitsBeforeReads(reference.dir);
+      const ordinal = waits.findIndex((w) => w && w.count >= 300);
+      assert.ok(ordinal > 1, 'the card has an animation of 300 waits or more');
+      const { ms, count } = waits[ordinal];
+
+      // Real waits, the headless clock: the same game as the transcript.
+      const { context, page } = await openPage(browser, `${site.base}?clock=12:00:00.00`);
+      const presses = scriptPresses(SHORT_CARD);
+      let codes = 0;
+      let index = 0;
+      for (; codes + presses[index].codes < ordinal - 1; ++index) {
+        await page.keyboard.press(presses[index].key);
+        codes += presses[index].codes;
+        await waitForKeyRead(page, codes);
+      }
+      const start = Date.now();
+      await page.keyboard.press(presses[index].key);
+      await waitForKeyRead(page, ordinal - 1);
+      const took = Date.now() - start;
+      // Sleeping each wait after drawing, unpaced, would add drawing and timer slack to every one
+      // of the waits; pacing keeps the total within a few frames.
+      assert.ok(took >= ms, `${count} waits of ${ms} ms in all took ${took} ms`);
+      assert.ok(took <= ms * 1.05 + 100, `${count} waits of ${ms} ms in all took ${took} ms`);
+      console.log(`# pacing: ${count} waits of ${ms} ms in all took ${took} ms`);
+      await context.close();
+    });
+});
