@@ -188,7 +188,7 @@ TEST(BettingPhase, PairOddsScreensReturnToTheViewThatWasShowing) {
   r.Run();
   std::vector<std::string> views;
   for (const Call& c : r.Texts()) {
-    if (c.S.starts_with("Tab - ") || c.S.ends_with(" Odds") && c.Y == 1) views.push_back(c.S);
+    if (c.S.starts_with("Tab - ") || (c.S.ends_with(" Odds") && c.Y == 1)) views.push_back(c.S);
   }
   EXPECT_THAT(views, ElementsAre("Tab - Show Records", "Tab - Show Odds", "Quinela Odds",
                                  "Tab - Show Odds", "Perfecta Odds", "Tab - Show Odds"));
