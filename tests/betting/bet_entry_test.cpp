@@ -10,9 +10,9 @@
 namespace kestora {
 namespace {
 
-using testing::Call;
+using fixture::Call;
+using fixture::ScriptedRun;
 using ::testing::ElementsAre;
-using testing::ScriptedRun;
 
 // Bettor 1 on the odds board (or the records board), ready to enter a bet.
 struct OnBoard : ScriptedRun {

@@ -4,7 +4,7 @@
 
 #include "records/roster.h"
 
-namespace kestora::testing {
+namespace kestora::fixture {
 namespace {
 
 std::vector<KeyCode> KeysOf(std::string_view script) {
@@ -101,4 +101,4 @@ bool ScriptedRun::Drew(std::string_view s, std::size_t from) const {
   return false;
 }
 
-}  // namespace kestora::testing
+}  // namespace kestora::fixture

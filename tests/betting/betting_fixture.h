@@ -15,7 +15,7 @@
 #include "platform/headless/memory_files.h"
 #include "platform/headless/transcript.h"
 
-namespace kestora::testing {
+namespace kestora::fixture {
 
 // One transcript line with the fields the tests look at.
 struct Call {
@@ -63,4 +63,4 @@ class ScriptedRun {
   Run run;
 };
 
-}  // namespace kestora::testing
+}  // namespace kestora::fixture

@@ -8,10 +8,10 @@
 namespace kestora {
 namespace {
 
-using testing::Call;
+using fixture::Call;
+using fixture::ParseCall;
+using fixture::ScriptedRun;
 using ::testing::ElementsAre;
-using testing::ParseCall;
-using testing::ScriptedRun;
 
 // Every draw is 0, so each pool opens at the bottom of its range: Win, Place and Show 2500 on
 // posts 1 to 3, 1500 on post 4, 2000 on posts 5 to 8; quinela 500, perfecta 5000. The last key

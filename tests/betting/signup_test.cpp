@@ -8,8 +8,8 @@
 namespace kestora {
 namespace {
 
-using testing::Call;
-using testing::ScriptedRun;
+using fixture::Call;
+using fixture::ScriptedRun;
 
 // No champions file: the table is not shown, so the first key belongs to the sign-up.
 TEST(SignUp, ChooserCountsBettorsAndWrapsBothWays) {

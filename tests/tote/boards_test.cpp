@@ -8,10 +8,10 @@
 namespace kestora {
 namespace {
 
-using testing::Call;
+using fixture::Call;
+using fixture::ScriptedRun;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::ScriptedRun;
 
 std::vector<std::string> TextsOnRow(const ScriptedRun& r, int y) {
   std::vector<std::string> row;

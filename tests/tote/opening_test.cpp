@@ -7,7 +7,7 @@
 namespace kestora {
 namespace {
 
-using testing::ScriptedRun;
+using fixture::ScriptedRun;
 
 TEST(SnapStraightOdds, ThresholdsStartTheirRowAndWholeOddsAreCutNotRounded) {
   struct Case {

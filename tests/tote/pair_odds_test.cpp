@@ -8,9 +8,9 @@
 namespace kestora {
 namespace {
 
-using testing::Call;
+using fixture::Call;
+using fixture::ScriptedRun;
 using ::testing::HasSubstr;
-using testing::ScriptedRun;
 
 // The grid cells: half-size texts between the title and the prompt.
 std::vector<Call> Cells(const ScriptedRun& r) {
