@@ -1,0 +1,248 @@
+#include "tote/closing.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "screens/recorded_run.h"
+#include "tote/opening.h"
+
+namespace kestora {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The straight pools of the tote every case starts from; every pair entry holds 1000.
+// Win: post 1 is posted 9 : 5 (8500 / 4300), the others 14 : 1.
+// Place: post 3's raw value is 2.3 (posted 2 : 1). Show: post 5 is posted 6 : 5.
+constexpr std::array<double, kPosts> kWinPools = {4300, 600, 600, 600, 600, 600, 600, 600};
+constexpr std::array<double, kPosts> kPlacePools = {842, 843, 1000, 843, 843, 843, 843, 843};
+constexpr std::array<double, kPosts> kShowPools = {1000, 1000, 1000, 1000, 1750, 1000, 1000, 1000};
+
+double Sum(const std::array<double, kPosts>& pools) {
+  double total = 0;
+  for (const double pool : pools) total += pool;
+  return total;
+}
+
+void PostOpening(double raw, double& odds, std::int16_t& den) {
+  const StraightOdds posted = SnapStraightOdds(raw);
+  odds = posted.N;
+  den = posted.D;
+}
+
+// The tote as the opening leaves it for these pools.
+void Open(Tote& tote) {
+  tote.WinTotal = Sum(kWinPools);
+  tote.PlaceTotal = Sum(kPlacePools);
+  tote.ShowTotal = Sum(kShowPools);
+  tote.QuinelaTotal = 28 * 1000;
+  tote.PerfectaTotal = 56 * 1000;
+  for (int p = 1; p <= kPosts; ++p) {
+    tote.WinPool[p] = kWinPools[p - 1];
+    tote.PlacePool[p] = kPlacePools[p - 1];
+    tote.ShowPool[p] = kShowPools[p - 1];
+    PostOpening(tote.WinTotal / tote.WinPool[p], tote.WinOdds[p], tote.WinOddsDen[p]);
+    PostOpening(tote.PlaceTotal / tote.PlacePool[p] / 3, tote.PlaceOdds[p], tote.PlaceOddsDen[p]);
+    PostOpening(tote.ShowTotal / tote.ShowPool[p] / 4, tote.ShowOdds[p], tote.ShowOddsDen[p]);
+    for (int q = 1; q <= kPosts; ++q) {
+      if (q == p) continue;
+      tote.PerfectaPool[p][q] = 1000;
+      tote.PerfectaOdds[p][q] = 56;
+      if (p < q) {
+        tote.QuinelaPool[p][q] = 1000;
+        tote.QuinelaOdds[p][q] = 28;
+      }
+    }
+  }
+  tote.TrifectaPrice = 777;
+}
+
+struct BetPlaced {
+  int Bettor;
+  BetType Type;
+  std::vector<std::int16_t> Posts;
+  std::int32_t Amount;
+};
+
+// Accepts a bet as the betting phase does: into the bettor's next slot and into its pool entry.
+void Place(Run& run, const BetPlaced& placed) {
+  run.card.BettorCount = std::max<std::int16_t>(run.card.BettorCount, placed.Bettor);
+  Bettor& bettor = run.betting.Bettors[placed.Bettor];
+  Bet& bet = bettor.Bets[++bettor.BetCount];
+  bet.Type = placed.Type;
+  bet.Amount = placed.Amount;
+  for (std::size_t i = 0; i < placed.Posts.size(); ++i) bet.Posts[i + 1] = placed.Posts[i];
+  const std::int16_t a = bet.Posts[1], b = bet.Posts[2];
+  Tote& tote = run.tote;
+  switch (bet.Type) {
+    case BetType::Win:
+      tote.WinPool[a] += bet.Amount;
+      break;
+    case BetType::Place:
+      tote.PlacePool[a] += bet.Amount;
+      break;
+    case BetType::Show:
+      tote.ShowPool[a] += bet.Amount;
+      break;
+    case BetType::Quinela:
+      tote.QuinelaPool[std::min(a, b)][std::max(a, b)] += bet.Amount;
+      break;
+    case BetType::Perfecta:
+      tote.PerfectaPool[a][b] += bet.Amount;
+      break;
+    case BetType::Trifecta:
+      break;
+  }
+}
+
+struct Closed {
+  RecordedRun r{{'k'}};
+  Tote opening;
+};
+
+std::unique_ptr<Closed> CloseAfter(const std::vector<BetPlaced>& bets) {
+  auto closed = std::make_unique<Closed>();
+  Run& run = closed->r.run;
+  Open(run.tote);
+  closed->opening = run.tote;
+  for (const BetPlaced& bet : bets) Place(run, bet);
+  CloseTote(run);
+  return closed;
+}
+
+struct Price {
+  double N;
+  std::int16_t D;
+  bool operator==(const Price&) const = default;
+};
+
+void PrintTo(const Price& p, std::ostream* os) {
+  *os << p.N << " : " << p.D;
+}
+
+Price WinPrice(const Tote& t, int p) {
+  return {t.WinOdds[p], t.WinOddsDen[p]};
+}
+Price PlacePrice(const Tote& t, int p) {
+  return {t.PlaceOdds[p], t.PlaceOddsDen[p]};
+}
+Price ShowPrice(const Tote& t, int p) {
+  return {t.ShowOdds[p], t.ShowOddsDen[p]};
+}
+
+TEST(CloseTote, NoBetsOrOnlyTrifectasLeaveEveryPriceAsOpened) {
+  for (const auto& bets :
+       {std::vector<BetPlaced>{}, std::vector<BetPlaced>{{1, BetType::Trifecta, {1, 2, 3}, 5},
+                                                         {2, BetType::Trifecta, {8, 7, 6}, 5}}}) {
+    const auto closed = CloseAfter(bets);
+    const Tote& t = closed->r.run.tote;
+    const Tote& o = closed->opening;
+    EXPECT_EQ(t.WinOdds, o.WinOdds);
+    EXPECT_EQ(t.WinOddsDen, o.WinOddsDen);
+    EXPECT_EQ(t.PlaceOdds, o.PlaceOdds);
+    EXPECT_EQ(t.PlaceOddsDen, o.PlaceOddsDen);
+    EXPECT_EQ(t.ShowOdds, o.ShowOdds);
+    EXPECT_EQ(t.ShowOddsDen, o.ShowOddsDen);
+    EXPECT_EQ(t.QuinelaOdds, o.QuinelaOdds);
+    EXPECT_EQ(t.PerfectaOdds, o.PerfectaOdds);
+    EXPECT_EQ(t.WinTotal + t.PlaceTotal + t.ShowTotal + t.QuinelaTotal + t.PerfectaTotal,
+              o.WinTotal + o.PlaceTotal + o.ShowTotal + o.QuinelaTotal + o.PerfectaTotal);
+    EXPECT_EQ(t.TrifectaPrice, 777);
+  }
+}
+
+struct StraightCase {
+  const char* Title;
+  std::vector<BetPlaced> Bets;
+  std::vector<std::pair<Price (*)(const Tote&, int), int>> Entries;  // price read, post
+  std::vector<Price> Expected;
+};
+
+TEST(CloseTote, RecomputesEachStraightEntryWithTheTotalOfItsLastBet) {
+  const std::vector<StraightCase> cases = {
+      // Both bets in the pool and in the total: 10500 / 2600 = 4.04. With the total after the
+      // first bet only it would be 9500 / 2600 = 3.65, posted 3 : 1.
+      {"two bettors on one post",
+       {{1, BetType::Win, {4}, 1000}, {2, BetType::Win, {4}, 1000}},
+       {{WinPrice, 4}},
+       {{4, 1}}},
+      // Post 4 is fixed at 9500 / 1600 = 5.94 before post 2's bet raises the total to 12500;
+      // post 3, with no bet, keeps 14 : 1 although the total grew.
+      {"an entry folded in first does not move with later bets",
+       {{1, BetType::Win, {4}, 1000}, {2, BetType::Win, {2}, 3000}},
+       {{WinPrice, 4}, {WinPrice, 2}, {WinPrice, 3}},
+       {{5, 1}, {3, 1}, {14, 1}}},
+      // A $0 bet still works its entry out anew: 8600 / 4300 = 2.0 lifts 9 : 5 to 2 : 1.
+      {"a $0 bet on a 9 : 5 entry",
+       {{1, BetType::Win, {2}, 100}, {2, BetType::Win, {1}, 0}},
+       {{WinPrice, 1}},
+       {{2, 1}}},
+      // 7155 / 1255 / 3 = 1.90: the raw value over 1 is snapped onto the ladder. Post 5's
+      // 6 : 5 Show price, with no bet, is not read as six to one.
+      {"a place value falling from 2.3 to 1.9, and an untouched 6 : 5",
+       {{1, BetType::Place, {3}, 255}},
+       {{PlacePrice, 3}, {ShowPrice, 5}},
+       {{9, 5}, {6, 5}}},
+      // 9750 / 2000 / 4 = 1.22 takes post 2 from 2 : 1 to 6 : 5 (over three it would be 8 : 5).
+      {"show divides by four", {{1, BetType::Show, {2}, 1000}}, {{ShowPrice, 2}}, {{6, 5}}},
+  };
+  for (const StraightCase& c : cases) {
+    const auto closed = CloseAfter(c.Bets);
+    std::vector<Price> got;
+    for (const auto& [price, post] : c.Entries) got.push_back(price(closed->r.run.tote, post));
+    EXPECT_EQ(got, c.Expected) << c.Title;
+  }
+}
+
+TEST(CloseTote, PairOddsOfAnEntryWithBetsAreHalfTheOpeningFormula) {
+  // The worked example: (28000 + 10) / (1000 + 10) / 2 = 13.87, posted 13 to 1.
+  const auto example = CloseAfter({{1, BetType::Quinela, {5, 2}, 10}});
+  const Tote& t = example->r.run.tote;
+  EXPECT_EQ(t.QuinelaOdds[2][5], 13);
+  EXPECT_EQ(t.QuinelaOdds[2][6], 28);
+
+  const auto perfecta = CloseAfter({{1, BetType::Perfecta, {5, 2}, 10}});
+  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[5][2], std::trunc(56010.0 / 1010 / 2));
+  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[2][5], 56);
+}
+
+TEST(CloseTote, QuinelaChosenEitherWayFoldsIntoTheEntryOfTheLowerPost) {
+  // 3-7 then 7-3: the second bet fixes [3, 7] at 30000 / 3000 / 2 = 5; after the first alone
+  // it would read 29000 / 3000 / 2 = 4.83, posted 4.
+  const auto closed =
+      CloseAfter({{1, BetType::Quinela, {3, 7}, 1000}, {2, BetType::Quinela, {7, 3}, 1000}});
+  EXPECT_EQ(closed->r.run.tote.QuinelaOdds[3][7], 5);
+  EXPECT_EQ(closed->r.run.tote.QuinelaTotal, 30000);
+}
+
+TEST(CloseTote, ShowsTheOddsTableAloneAndWaitsForAKey) {
+  auto closed = std::make_unique<Closed>();
+  kestora::Run& run = closed->r.run;
+  Open(run.tote);
+  run.io.SetDrawColour(60);
+  run.betting.RecordsShown = true;
+  Place(run, {1, BetType::Win, {4}, 1000});
+  Place(run, {2, BetType::Win, {4}, 1000});
+  CloseTote(run);
+
+  const std::vector<std::string> texts = closed->r.Only({"ClearScreen", "DrawText"});
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), kClearLine);
+  EXPECT_EQ(texts[1], TextLine(1, 90, "  Post    Name     Win Odds   Place Odds   Show Odds", 60,
+                               kScale7of10));
+  // The closing price of post 4 is on the board.
+  EXPECT_THAT(texts, testing::Contains(TextLine(250, 170, "4", 60, kScale7of10)));
+  EXPECT_EQ(texts.back(), TextLine(1, 310, "Press any key to continue.", 60, kScale7of10));
+  EXPECT_THAT(closed->r.Only({"ReadKeyCode"}), ElementsAre(KeyLine('k')));
+  for (const std::string& line : texts) EXPECT_EQ(line.find("\"s\":\"Game\""), std::string::npos);
+  EXPECT_FALSE(run.betting.RecordsShown);
+  EXPECT_EQ(run.card.LastKey, 'k');
+}
+
+}  // namespace
+}  // namespace kestora
