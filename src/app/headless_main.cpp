@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/card.h"
 #include "app/run.h"
@@ -104,14 +105,21 @@ bool WriteShot(const std::string& folder, const Frame& frame, std::size_t ordina
   return false;
 }
 
-int RunHeadless(const RunnerOptions& options) {
-  const std::optional<std::string> text = ReadScriptText(options.KeysPath);
-  if (!text) return kRunnerUsageError;
+// The keys of the script at `path`, or nothing with a message already given.
+std::optional<std::vector<KeyCode>> LoadKeys(const std::string& path) {
+  const std::optional<std::string> text = ReadScriptText(path);
+  if (!text) return std::nullopt;
   KeyScript script = ParseKeyScript(*text);
   if (!script.Ok()) {
-    Complain(options.KeysPath + ": " + script.Error);
-    return kRunnerUsageError;
+    Complain(path + ": " + script.Error);
+    return std::nullopt;
   }
+  return std::move(script.Keys);
+}
+
+int RunHeadless(const RunnerOptions& options) {
+  std::optional<std::vector<KeyCode>> keys = LoadKeys(options.KeysPath);
+  if (!keys) return kRunnerUsageError;
   TranscriptFile transcript_file;
   if (!options.TranscriptPath.empty() && !transcript_file.Open(options.TranscriptPath)) {
     return kRunnerUsageError;
@@ -125,7 +133,7 @@ int RunHeadless(const RunnerOptions& options) {
       if (!WriteShot(options.ShotsDir, frame, ordinal)) output_failed = true;
     };
   }
-  HeadlessScreen headless(std::move(script.Keys), std::move(headless_options));
+  HeadlessScreen headless(std::move(*keys), std::move(headless_options));
   std::optional<TranscriptScreen> transcript;
   if (!options.TranscriptPath.empty()) {
     transcript.emplace(headless, [&](std::string_view line) { transcript_file.Write(line); });
