@@ -51,6 +51,21 @@ void DefaultSize(int& width, int& height) {
   }
 }
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The one kind of display named in the environment: "x11" or "wayland"; "" when both are named
+// (SDL picks); nothing when neither is.
+const char* OnlyDisplayKind() {
+  const bool x11 = IsSet("DISPLAY"), wayland = IsSet("WAYLAND_DISPLAY");
+  if (x11 && wayland) return "";
+  if (x11) return "x11";
+  if (wayland) return "wayland";
+  return nullptr;
+}
+
 std::string_view ModeName(DisplayMode mode) {
   switch (mode) {
     case DisplayMode::Aspect4x3:
@@ -70,15 +85,20 @@ SdlWindow::~SdlWindow() {
 }
 
 std::optional<FixedText<200>> SdlWindow::Open() {
-  // SDL quietly falls back to an invisible window when there is no display; only a driver the
-  // user chose (SDL_VIDEODRIVER, for tests) may be one of those.
-  const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // SDL quietly falls back to an invisible window when there is no display, and its display
+  // probes print their own complaints; so look for a display first and probe only that kind.
+  // A driver the user chose (SDL_VIDEODRIVER, for tests) is taken as it is.
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    const char* only = OnlyDisplayKind();
+    if (only == nullptr) return Reason("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    if (*only != '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Reason(SDL_GetError());
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return Reason("no display (neither DISPLAY nor WAYLAND_DISPLAY names one that answers)");
+    return Reason("no display answers");
   }
   int width = 0, height = 0;
   DefaultSize(width, height);

@@ -1,0 +1,104 @@
+# Helpers for the window tests, sourced by tests/scripts/window_*.sh after they set `build` and
+# `src`. Each test runs its own Xvfb on a free display, so the tests may run in parallel.
+
+build=$(cd "$build" && pwd)
+src=$(cd "$src" && pwd)
+
+# The sanitizer build's leak check reports leaks inside the X11, D-Bus and GL libraries at exit,
+# which would turn every exit code into 1; the game's own code is leak-checked by the headless
+# tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$scratch/display" ] || fail "Xvfb did not start"
+  DISPLAY=":$(cat "$scratch/display")"
+  export DISPLAY
+}
+
+# A folder holding a fresh players file, as `make play` prepares one.
+fresh_folder() {
+  mkdir -p "$1"
+  cp "$src/data/players.kst" "$1/players.kst"
+}
+
+# The WM_DELETE_WINDOW sender (Xvfb has no window manager to press the close button).
+close_tool() {
+  tool="$scratch/x11_close_window"
+  [ -x "$tool" ] || cc -O1 -o "$tool" "$src/tests/scripts/lib/x11_close_window.c" -lX11 ||
+    fail "cannot build the close tool"
+  echo "$tool"
+}
+
+# The game's window, found by its process id; waits until it is mapped.
+window_of() {
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# Resizes window $1 to $2 x $3 and waits until the size holds (SDL sets its own size once more
+# just after the window is mapped).
+resize_window() {
+  for _ in $(seq 20); do
+    xdotool windowsize "$1" "$2" "$3"
+    sleep 0.2
+    xdotool getwindowgeometry "$1" | grep -q "Geometry: $2x$3" && return 0
+  done
+  fail "window $1 does not take the size $2 x $3"
+}
+
+# Number of pixels in which two pictures differ (large when they cannot be compared).
+pixel_difference() {
+  compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | sed 's/[^0-9.e+].*//' || true
+}
+
+# Waits until the window shows exactly the picture in $2 (a PNG); the last shot stays in $3.
+wait_for_picture() {
+  for _ in $(seq 100); do
+    import -window "$1" "png24:$3" 2>/dev/null || true
+    [ "$(pixel_difference "$2" "$3")" = "0" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the window binary in folder $1 and sets game_pid. SIGINT is put back to its default:
+# sh starts background jobs with it ignored, and SDL leaves an ignored signal alone.
+start_game() {
+  (cd "$1" && exec env --default-signal=INT "$build/kestora" 2>"$scratch/stderr") &
+  game_pid=$!
+}
+
+# Waits for the game to end (killing it after $1 seconds, default 20) and sets game_rc.
+wait_for_game() {
+  (sleep "${1:-20}" && kill -9 "$game_pid") >/dev/null 2>&1 &
+  watchdog=$!
+  game_rc=0
+  wait "$game_pid" || game_rc=$?
+  kill "$watchdog" 2>/dev/null || true
+}
