@@ -22,7 +22,7 @@ std::vector<std::string> TextsOnRow(const ScriptedRun& r, int y) {
 }
 
 TEST(BoardHeader, GameNumberMovesLeftFromGameTen) {
-  for (const auto [game, x] : {std::pair{9, 40}, {10, 30}, {14, 30}}) {
+  for (const auto& [game, x] : {std::pair{9, 40}, {10, 30}, {14, 30}}) {
     ScriptedRun r("");
     r.SetUpTable();
     r.run.card.GameNumber = static_cast<std::int16_t>(game);
