@@ -3,8 +3,9 @@
 # window, switched to square pixels at 640 x 350, must show pixel for pixel what kestora-headless
 # shows for the same keys at every key read: the title, the instructions question and pages, and
 # the sign-up screens, whose names are typed with letters, Shift, Backspace and the extended keys
-# that the name screen turns into letters. Then closing the window ends the run with 130 and
-# leaves the folder exactly as the headless run leaves it when its keys run out.
+# that the name screen turns into letters. The window's own keys (F12 screenshot, Alt+Enter
+# fullscreen and back, Alt+A display mode) must not reach the game. Then closing the window ends
+# the run with 130 and leaves the folder as the headless run leaves it when its keys run out.
 set -eu
 build=$1
 src=$2
@@ -61,6 +62,19 @@ start_game "$scratch/window"
 window=$(window_of "$game_pid") || fail "no window appeared: $(cat "$scratch/stderr")"
 xdotool key --window "$window" alt+a
 resize_window "$window" 640 350
+
+# At the title: a screenshot and fullscreen toggled twice, neither of which the game may see (a key
+# here would skip or answer the instructions offer and change every later screen).
+wait_for_picture "$window" "$scratch/shots/000001.png" "$scratch/window.png" ||
+  fail "the title differs from the headless one"
+xdotool key --window "$window" F12
+# Xvfb has no window manager to make the window fullscreen; what is checked is that the two
+# toggles leave the window at its size and send the game no key.
+xdotool key --window "$window" alt+Return alt+Return
+resize_settles "$window" 640 350 || fail "the fullscreen toggles did not leave 640 x 350"
+[ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/window/kestora-0001.png")" = 0 ] ||
+  fail "F12 did not save the title as kestora-0001.png"
+rm "$scratch/window/kestora-0001.png"
 
 read_number=1
 while read -r key token codes; do

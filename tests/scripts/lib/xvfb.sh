@@ -72,6 +72,15 @@ resize_window() {
   fail "window $1 does not take the size $2 x $3"
 }
 
+# Waits until window $1 has the size $2 x $3 by itself.
+resize_settles() {
+  for _ in $(seq 50); do
+    xdotool getwindowgeometry "$1" | grep -q "Geometry: $2x$3" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Number of pixels in which two pictures differ (large when they cannot be compared).
 pixel_difference() {
   compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | sed 's/[^0-9.e+].*//' || true
