@@ -57,14 +57,16 @@ target_link_options(kestora PRIVATE
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
 set_property(TARGET kestora APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
 
-# The page itself, copied beside the program.
-set(KESTORA_PAGE_FILES index.html page.js)
+# The page itself, copied beside the program, with the licences it ships under (the font's
+# acknowledgement travels with the compiled-in tables).
+set(KESTORA_PAGE_FILES web/index.html web/page.js LICENSE THIRD_PARTY_NOTICES.md)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
+  get_filename_component(name ${file} NAME)
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file}
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/${file}
+    OUTPUT ${CMAKE_BINARY_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${CMAKE_BINARY_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${file}
     VERBATIM)
-  list(APPEND KESTORA_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${file})
+  list(APPEND KESTORA_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${name})
 endforeach()
 add_custom_target(kestora_page ALL DEPENDS ${KESTORA_PAGE_OUTPUTS})

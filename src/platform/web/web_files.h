@@ -1,7 +1,7 @@
 #pragma once
 // The data files in the browser: a folder of emscripten's file system mounted on the page's
-// IndexedDB (IDBFS), so the files outlive the page. Files are read and replaced as on disk; every
-// replaced file is then synced to IndexedDB.
+// IndexedDB (IDBFS), so the files outlive the page. Files are read and replaced as on disk, and
+// every replaced file reaches IndexedDB before the game goes on.
 #include <string>
 #include <string_view>
 
@@ -25,6 +25,8 @@ class WebFiles : public DataFiles {
   int ReadByte() override { return folder_.ReadByte(); }
   void CloseReading() override { folder_.CloseReading(); }
   // Replaces the file as FolderFiles does, then syncs IndexedDB; EIO when that sync failed.
+  // emscripten's fsync already syncs an IDBFS folder, but FolderFiles does not report a failed
+  // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
 
  private:

@@ -1,0 +1,35 @@
+// Figures of the browser build: the gzipped size of kestora.js + kestora.wasm, and the time from
+// navigation to the title's first frame in headless Chromium (median of 5 fresh profiles).
+// Usage: KESTORA_WEB=build-web node tests/web/measure.mjs
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launchBrowser, serveSite, siteDir } from './harness.mjs';
+
+const RUNS = 5;
+
+function gzippedSize(file) {
+  return zlib.gzipSync(fs.readFileSync(path.join(siteDir, file)), { level: 9 }).length;
+}
+
+const js = gzippedSize('kestora.js');
+const wasm = gzippedSize('kestora.wasm');
+console.log(`gzipped: kestora.js ${js} B + kestora.wasm ${wasm} B = ${js + wasm} B`
+  + ` (${((js + wasm) / 1024).toFixed(1)} KiB)`);
+
+const site = await serveSite();
+const browser = await launchBrowser();
+const times = [];
+for (let i = 0; i < RUNS; ++i) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(site.base);
+  await page.waitForFunction(() => window.kestora && window.kestora.firstFrameMs !== null);
+  times.push(await page.evaluate(() => window.kestora.firstFrameMs));
+  await context.close();
+}
+await browser.close();
+site.server.close();
+times.sort((a, b) => a - b);
+console.log(`navigation to the title's first frame: median ${times[RUNS >> 1].toFixed(1)} ms`
+  + ` (runs: ${times.map((t) => t.toFixed(1)).join(', ')})`);
