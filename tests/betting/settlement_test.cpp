@@ -71,6 +71,9 @@ TEST(Payoff, PaysEachWinningBetInExactCentsAtTheClosingPrice) {
       {"place on the third loses", MakeBet(BetType::Place, {4}, 10), w, std::nullopt},
       {"show on the third, $3 at 6 : 5", MakeBet(BetType::Show, {4}, 3), w, 360},
       {"show, $7 at 6 : 5", MakeBet(BetType::Show, {4}, 7), w, 840},
+      // 17 * 6 / 5 * 100 in doubles is 2039.9999999999998: the cut would lose a cent.
+      {"show, $17 at 6 : 5", MakeBet(BetType::Show, {4}, 17), w, 2040},
+      {"$21 at 9 : 5", MakeBet(BetType::Win, {5}, 21), swapped, 3780},
       {"show on the second at 3 : 1", MakeBet(BetType::Show, {5}, 2), w, 600},
       {"show on the fourth loses", MakeBet(BetType::Show, {7}, 5), w, std::nullopt},
       {"winning $0 bet", MakeBet(BetType::Win, {2}, 0), w, 0},
