@@ -41,6 +41,7 @@ let keyWaiter = null;      // resolves the game's pending key read
 let cardRunning = false;
 let abandonCard = false;   // the running card is to end at its next key read
 let endText = '';          // the report of the card's end, if it gave one
+let warnings = [];         // problems that did not stop the card (a failed save)
 let playAgain = null;      // resolves when "Play again" is pressed
 let palette = new Uint32Array(16);
 let image = null;
@@ -207,7 +208,10 @@ var Module = {
     audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
   },
   kestoraShowEnd(text) { endText = text; },
-  kestoraShowWarning(text) { showStatus(text, true); },
+  kestoraShowWarning(text) {
+    warnings.push(text);
+    showStatus(warnings.join(' '), true);
+  },
   kestoraStorageUnavailable() {
     showStatus('This browser does not keep files for this page: your statistics and champions '
                + 'last until the page is closed. Download them below to keep them.', true);
@@ -217,6 +221,7 @@ var Module = {
     keyQueue.length = 0;
     abandonCard = false;
     endText = '';
+    warnings = [];
     cardRunning = true;
     window.kestora.cards += 1;
     window.kestora.exitCode = null;
@@ -225,8 +230,8 @@ var Module = {
     cardRunning = false;
     Module.kestoraStopTone();
     window.kestora.exitCode = code;
-    showStatus(endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`),
-               code !== 0);
+    const end = endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`);
+    showStatus([end, ...warnings].join(' '), code !== 0 || warnings.length > 0);
     playAgainButton.hidden = false;
     playAgainButton.focus();
   },

@@ -37,7 +37,7 @@ export function launchBrowser() {
   return chromium.launch({
     executablePath,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-quic', '--no-first-run', '--autoplay-policy=no-user-gesture-required'],
+      '--disable-quic', '--no-first-run'],
   });
 }
 

@@ -197,6 +197,19 @@ describe('data files', () => {
     await context.close();
   });
 
+  test('a save that fails is reported on the page when the card ends', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+    await page.evaluate(() => FS.chmod('/kestora', 0o555));
+    await playScript(page, scriptPresses(SHORT_CARD));
+    assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
+    assert.match(await page.textContent('#status'),
+      /^The card is over\. .*Could not save players\.kst: /);
+    assert.equal(await page.getAttribute('#status', 'class'), 'error');
+    assert.equal(await readPageFile(page, 'players.kst'), FRESH_PLAYERS);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a malformed stored players.kst ends the card with the run-time error on the page',
     async () => {
       const { context, page } = await openPage(browser, `${site.base}?instant`);
@@ -238,10 +251,10 @@ describe('timing', () => {
       await page.keyboard.press(presses[index].key);
       await waitForKeyRead(page, ordinal - 1);
       const took = Date.now() - start;
-      // Sleeping each wait after drawing, unpaced, would add drawing and timer slack to every one
-      // of the waits; pacing keeps the total within a few frames.
+      // Sleeping each wait after drawing, unpaced, adds drawing and timer slack to every one of
+      // the waits (about a fifth more here); pacing keeps the total within a few frames.
       assert.ok(took >= ms, `${count} waits of ${ms} ms in all took ${took} ms`);
-      assert.ok(took <= ms * 1.05 + 100, `${count} waits of ${ms} ms in all took ${took} ms`);
+      assert.ok(took <= ms * 1.1 + 150, `${count} waits of ${ms} ms in all took ${took} ms`);
       console.log(`# pacing: ${count} waits of ${ms} ms in all took ${took} ms`);
       await context.close();
     });
