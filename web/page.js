@@ -53,13 +53,16 @@ function showStatus(text, isError) {
   statusLine.className = isError ? 'error' : '';
 }
 
-// Keeps the last codes the game has read, for the browser tests.
-const DELIVERED_KEPT = 4096;
+// Keeps the last entries of a log of the browser tests.
+const LOG_KEPT = 4096;
+
+function keepInLog(log, entry) {
+  log.push(entry);
+  if (log.length > LOG_KEPT) log.splice(0, log.length - LOG_KEPT);
+}
 
 function deliverKey(code) {
-  const delivered = window.kestora.delivered;
-  delivered.push(code);
-  if (delivered.length > DELIVERED_KEPT) delivered.splice(0, delivered.length - DELIVERED_KEPT);
+  keepInLog(window.kestora.delivered, code);
   return code;
 }
 
@@ -198,19 +201,21 @@ var Module = {
     return new Promise((resolve) => { keyWaiter = resolve; });
   },
   kestoraStartTone(hz) {
+    keepInLog(window.kestora.tones, hz);
     if (!audio) return;
     const now = audio.ctx.currentTime;
     audio.oscillator.frequency.setValueAtTime(hz, now);
     audio.gain.gain.setTargetAtTime(VOLUME, now, RAMP_SECONDS);
   },
   kestoraStopTone() {
+    keepInLog(window.kestora.tones, 0);
     if (!audio) return;
     audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
   },
   kestoraShowEnd(text) { endText = text; },
   kestoraShowWarning(text) {
     warnings.push(text);
-    showStatus(warnings.join(' '), true);
+    showStatus(warnings.join('\n'), true);
   },
   kestoraStorageUnavailable() {
     showStatus('This browser does not keep files for this page: your statistics and champions '
@@ -228,10 +233,10 @@ var Module = {
   },
   kestoraCardEnded(code) {
     cardRunning = false;
-    Module.kestoraStopTone();
+    if (audio) audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
     window.kestora.exitCode = code;
     const end = endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`);
-    showStatus([end, ...warnings].join(' '), code !== 0 || warnings.length > 0);
+    showStatus([end, ...warnings].join('\n'), code !== 0 || warnings.length > 0);
     playAgainButton.hidden = false;
     playAgainButton.focus();
   },
@@ -249,7 +254,9 @@ window.kestora = {
   cards: 0,
   exitCode: null,
   firstFrameMs: null,  // since navigation
-  delivered: [],
+  delivered: [],  // every key code the game has read
+  tones: [],      // every tone the game has started (its hz) or stopped (0)
+  audioState: () => (audio ? audio.ctx.state : 'none'),
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,
 };

@@ -203,7 +203,7 @@ describe('data files', () => {
     await playScript(page, scriptPresses(SHORT_CARD));
     assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
     assert.match(await page.textContent('#status'),
-      /^The card is over\. .*Could not save players\.kst: /);
+      /^The card is over\.\n(.*\n)*Could not save players\.kst: /);
     assert.equal(await page.getAttribute('#status', 'class'), 'error');
     assert.equal(await readPageFile(page, 'players.kst'), FRESH_PLAYERS);
     assert.deepEqual(errors, []);
@@ -226,6 +226,24 @@ describe('data files', () => {
       assert.ok(await page.isVisible('#again'));
       await context.close();
     });
+});
+
+describe('sound', () => {
+  test('starts on the first key and plays the tones of the headless run', async () => {
+    const reference = runHeadless(SHORT_CARD, FRESH_PLAYERS);
+    const tones = fs.readFileSync(path.join(reference.dir, 'transcript.jsonl'), 'utf8')
+      .split('\n').filter(Boolean).map((line) => JSON.parse(line))
+      .filter((call) => call.op === 'StartTone' || call.op === 'StopTone')
+      .map((call) => (call.op === 'StartTone' ? call.hz : 0));
+    assert.ok(tones.length > 0);
+    const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK);
+    assert.equal(await page.evaluate(() => window.kestora.audioState()), 'none');
+    await playScript(page, scriptPresses(SHORT_CARD));
+    assert.equal(await page.evaluate(() => window.kestora.audioState()), 'running');
+    assert.deepEqual(await page.evaluate(() => window.kestora.tones), tones);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 });
 
 describe('timing', () => {
