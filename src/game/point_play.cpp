@@ -186,6 +186,8 @@ void LevelOffUnderCeiling(Run& run, PointState& point) {
   }
 }
 
+// The ball rises off the floor, levels off after LevelX and drops after DropX. Moving left below
+// x 50 the range of LevelX is negative and the draw gives 0.
 void BounceOffFloor(Run& run, PointState& point) {
   SoundContact(run);
   point.BallY = kFloorY;
