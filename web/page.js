@@ -12,9 +12,11 @@ const EXTENDED_KEYS = {
 const CONTROL_KEYS = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
 
 // The DOS key codes of a keydown event, or null for a key the game has no code for. Keys with
-// Ctrl, Alt or Meta are left to the browser (reload, close tab, ...).
+// Ctrl, Alt or Meta are left to the browser (reload, close tab, ...); AltGr, which some systems
+// report as Ctrl + Alt, types the characters of the layout.
 function dosCodes(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey) return null;
+  const altGraph = event.getModifierState('AltGraph');
+  if (!altGraph && (event.ctrlKey || event.altKey || event.metaKey)) return null;
   const key = event.key;
   if (key in EXTENDED_KEYS) return [0, EXTENDED_KEYS[key]];
   if (key in CONTROL_KEYS) return [CONTROL_KEYS[key]];
@@ -42,6 +44,7 @@ let cardRunning = false;
 let abandonCard = false;   // the running card is to end at its next key read
 let endText = '';          // the report of the card's end, if it gave one
 let warnings = [];         // problems that did not stop the card (a failed save)
+let storageNote = '';      // why the files last only this visit, if they do
 let playAgain = null;      // resolves when "Play again" is pressed
 let palette = new Uint32Array(16);
 let image = null;
@@ -195,6 +198,7 @@ var Module = {
     lastFrame = pixels.slice();
     if (window.kestora.firstFrameMs === null) window.kestora.firstFrameMs = performance.now();
   },
+  kestoraAbandoned() { return abandonCard; },
   kestoraNextKey() {
     if (abandonCard) return Promise.resolve(-1);
     if (keyQueue.length > 0) return Promise.resolve(deliverKey(keyQueue.shift()));
@@ -218,11 +222,13 @@ var Module = {
     showStatus(warnings.join('\n'), true);
   },
   kestoraStorageUnavailable() {
-    showStatus('This browser does not keep files for this page: your statistics and champions '
-               + 'last until the page is closed. Download them below to keep them.', true);
+    storageNote = 'This browser does not keep files for this page: your statistics and champions '
+                  + 'last until the page is closed. Download them below to keep them.';
+    showStatus(storageNote, true);
   },
   kestoraRejectUpload(text) { showStatus(`The upload was not used: ${text}`, true); },
   kestoraCardStarted() {
+    if (audio) audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
     keyQueue.length = 0;
     abandonCard = false;
     endText = '';
@@ -236,7 +242,8 @@ var Module = {
     if (audio) audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
     window.kestora.exitCode = code;
     const end = endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`);
-    showStatus([end, ...warnings].join('\n'), code !== 0 || warnings.length > 0);
+    showStatus([end, ...warnings, storageNote].filter(Boolean).join('\n'),
+               code !== 0 || warnings.length > 0);
     playAgainButton.hidden = false;
     playAgainButton.focus();
   },

@@ -48,7 +48,7 @@ int PlayCard(const WebOptions& options, DataFiles& files) {
 // shows.
 extern "C" EMSCRIPTEN_KEEPALIVE int kestora_check_upload() {
   using namespace kestora;
-  WebFiles upload(kUploadFolder);
+  WebFiles upload(kUploadFolder, false);
   Roster roster;
   const PlayersFileResult result = ReadPlayersFile(upload, roster);
   if (result.Code != 0) {
@@ -60,8 +60,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestora_check_upload() {
 int main() {
   using namespace kestora;
   const WebOptions options = ReadPageOptions();
-  if (!MountDataFolder()) page_storage_unavailable();
-  WebFiles files(kDataFolder);
+  const bool kept = MountDataFolder();
+  if (!kept) page_storage_unavailable();
+  WebFiles files(kDataFolder, kept);
   for (;;) {
     const int code = PlayCard(options, files);
     if (code == kCardAbandoned) continue;

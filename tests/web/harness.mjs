@@ -41,9 +41,11 @@ export function launchBrowser() {
   });
 }
 
-// A new page in a fresh browser profile (its own IndexedDB); page errors fail the test.
-export async function openPage(browser, url) {
+// A new page in a fresh browser profile (its own IndexedDB), with `initScript` run before the
+// page's own; the page errors are collected.
+export async function openPage(browser, url, initScript = null) {
   const context = await browser.newContext();
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));

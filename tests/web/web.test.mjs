@@ -137,7 +137,8 @@ describe('keys', () => {
       await context.close();
     });
 
-  test('with Ctrl or Alt, and keys with no DOS code, are left to the browser', async () => {
+  test('with Ctrl or Alt, and keys with no DOS code, are left to the browser; AltGr types',
+    async () => {
     const { context, page } = await openPage(browser, `${site.base}?instant`);
     await page.evaluate(() => {
       window.seen = [];
@@ -148,6 +149,11 @@ describe('keys', () => {
     }
     assert.deepEqual(await page.evaluate(() => window.kestora.delivered), []);
     assert.ok((await page.evaluate(() => window.seen)).every((prevented) => !prevented));
+    // AltGr, reported as Ctrl + Alt by some systems, types the layout's character.
+    await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown',
+      { key: '@', ctrlKey: true, altKey: true, modifierAltGraph: true })));
+    await waitForKeyRead(page, 1);
+    assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [64]);
     await context.close();
   });
 });
@@ -197,6 +203,28 @@ describe('data files', () => {
     await context.close();
   });
 
+  test('an upload during a game\'s animation starts the new card at once', async () => {
+    const reference = runHeadless(SHORT_CARD, FRESH_PLAYERS);
+    const waits = waitsBeforeReads(reference.dir);
+    const ordinal = waits.findIndex((w) => w && w.ms >= 3000);
+    assert.ok(ordinal > 1, 'the card has an animation of 3 s or more');
+    const { context, page } = await openPage(browser, `${site.base}?clock=12:00:00.00`);
+    const presses = scriptPresses(SHORT_CARD);
+    let codes = 0;
+    for (const press of presses) {
+      await page.keyboard.press(press.key);
+      codes += press.codes;
+      if (codes === ordinal - 1) break;
+      await waitForKeyRead(page, codes);
+    }
+    const start = Date.now();
+    await upload(page, FRESH_PLAYERS);
+    await page.waitForFunction(() => window.kestora.cards === 2);
+    const took = Date.now() - start;
+    assert.ok(took < 1000, `the new card started after ${took} ms of a ${waits[ordinal].ms} ms animation`);
+    await context.close();
+  });
+
   test('a save that fails is reported on the page when the card ends', async () => {
     const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
     await page.evaluate(() => FS.chmod('/kestora', 0o555));
@@ -206,6 +234,20 @@ describe('data files', () => {
       /^The card is over\.\n(.*\n)*Could not save players\.kst: /);
     assert.equal(await page.getAttribute('#status', 'class'), 'error');
     assert.equal(await readPageFile(page, 'players.kst'), FRESH_PLAYERS);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('without IndexedDB the page says so, and the card plays and saves for the visit', async () => {
+    const noStorage = () => Object.defineProperty(window, 'indexedDB', {
+      value: { open() { throw new Error('storage is off'); } },
+    });
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`, noStorage);
+    assert.match(await page.textContent('#status'), /^This browser does not keep files/);
+    await playScript(page, scriptPresses(SHORT_CARD));
+    assert.match(await page.textContent('#status'),
+      /^The card is over\.\nThis browser does not keep files/, 'no save is reported as failed');
+    assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 8);
     assert.deepEqual(errors, []);
     await context.close();
   });

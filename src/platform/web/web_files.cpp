@@ -34,6 +34,7 @@ bool MountDataFolder() {
 
 int WebFiles::ReplaceFile(std::string_view name, std::string_view content) {
   if (const int error = folder_.ReplaceFile(name, content); error != 0) return error;
+  if (!synced_) return 0;
   return page_sync_data_folder() != 0 ? 0 : EIO;
 }
 

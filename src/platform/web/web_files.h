@@ -19,18 +19,22 @@ bool MountDataFolder();
 
 class WebFiles : public DataFiles {
  public:
-  explicit WebFiles(std::string_view folder) : folder_(std::string(folder)) {}
+  // `synced`: the folder is kept in IndexedDB, so every replaced file is synced there. Without
+  // storage the files last one visit, and a save only has to reach the folder.
+  WebFiles(std::string_view folder, bool synced) : folder_(std::string(folder)), synced_(synced) {}
 
   int OpenForReading(std::string_view name) override { return folder_.OpenForReading(name); }
   int ReadByte() override { return folder_.ReadByte(); }
   void CloseReading() override { folder_.CloseReading(); }
-  // Replaces the file as FolderFiles does, then syncs IndexedDB; EIO when that sync failed.
+  // Replaces the file as FolderFiles does, then syncs IndexedDB when synced; EIO when that sync
+  // failed.
   // emscripten's fsync already syncs an IDBFS folder, but FolderFiles does not report a failed
   // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
 
  private:
   FolderFiles folder_;
+  bool synced_;
 };
 
 }  // namespace kestora

@@ -34,6 +34,7 @@ EM_JS(void, page_present, (const void* pixels, int width, int height), {
 EM_ASYNC_JS(int, page_next_key, (), {
   return await Module.kestoraNextKey();
 });
+EM_JS(int, page_card_abandoned, (), { return Module.kestoraAbandoned() ? 1 : 0; });
 EM_JS(void, page_start_tone, (int hz), { Module.kestoraStartTone(hz); });
 EM_JS(void, page_stop_tone, (), { Module.kestoraStopTone(); });
 EM_JS(double, page_local_ms_since_midnight, (), {
@@ -95,6 +96,7 @@ void WebScreen::Wait(int ms) {
   if (ms <= 0) return;
   virtual_ms_ += ms;
   if (options_.InstantWaits) return;
+  if (page_card_abandoned()) throw RunEnd{kCardAbandoned};
   const double now = emscripten_get_now();
   if (wait_deadline_ < now - kMaxLagMs) wait_deadline_ = now;
   wait_deadline_ += ms;

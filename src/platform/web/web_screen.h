@@ -8,8 +8,8 @@
 
 namespace kestora {
 
-// The code a card ends with when the page abandons it (a players file was uploaded); nothing is
-// written, as when the window is closed.
+// The code a card ends with when the page abandons it (a players file was uploaded), at its next
+// key read or wait; nothing is written, as when the window is closed.
 constexpr int kCardAbandoned = 130;
 
 struct WebOptions {
