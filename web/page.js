@@ -41,7 +41,7 @@ const uploadInput = document.getElementById('upload');
 const keyQueue = [];
 let keyWaiter = null;      // resolves the game's pending key read
 let cardRunning = false;
-let abandonCard = false;   // the running card is to end at its next key read
+let abandonCard = false;   // the running card is to end at its next key read or wait
 let endText = '';          // the report of the card's end, if it gave one
 let warnings = [];         // problems that did not stop the card (a failed save)
 let storageNote = '';      // why the files last only this visit, if they do
@@ -56,7 +56,7 @@ function showStatus(text, isError) {
   statusLine.className = isError ? 'error' : '';
 }
 
-// Keeps the last entries of a log of the browser tests.
+// The browser tests' logs keep their last entries only.
 const LOG_KEPT = 4096;
 
 function keepInLog(log, entry) {

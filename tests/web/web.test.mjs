@@ -165,6 +165,18 @@ describe('data files', () => {
       { name: 'players.kst', mimeType: 'text/plain', buffer: Buffer.from(text) });
   }
 
+  test('the links download the stored files, and say so when one does not exist yet', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.click('[data-file="players.kst"]')]);
+    assert.equal(download.suggestedFilename(), 'players.kst');
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), FRESH_PLAYERS);
+    await page.click('[data-file="hiscore.kst"]');
+    assert.match(await page.textContent('#status'), /^hiscore\.kst does not exist yet/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a malformed upload shows the reader\'s error and replaces nothing', async () => {
     const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
     const stored = await readPageFile(page, 'players.kst');
