@@ -186,6 +186,14 @@ TEST_F(RallyFrame, BouncedBallAtTheFrontWallEndsThePointAgainstTurnSilently) {
     EXPECT_EQ(after.PointWinner, 3 - turn);
     EXPECT_EQ(Tones(), 0u);
     EXPECT_TRUE(r.random.Ranges.empty());
+    // The frame is played out: the ball is drawn past the wall line and the frame's pause kept.
+    ASSERT_GE(r.calls.size(), 2u);
+    const Call& last_box = r.calls[r.calls.size() - 2];
+    EXPECT_EQ(last_box.Op, "FillBox");
+    EXPECT_EQ(last_box.Int("x1"), 635);
+    EXPECT_EQ(last_box.Int("c"), 63);
+    EXPECT_EQ(r.calls.back().Op, "Wait");
+    EXPECT_EQ(r.calls.back().Int("ms"), 5);
   }
 }
 
