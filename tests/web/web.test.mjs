@@ -76,7 +76,13 @@ describe('a whole card', () => {
         fs.readFileSync(path.join(reference.dir, name), 'utf8'), name);
     }
     assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 8);
-    assert.match(await readPageFile(page, 'hiscore.kst'), /^Bob +10000\r\nAnn +9500\r\n/);
+    const champions = (await readPageFile(page, 'hiscore.kst')).split('\r\n');
+    assert.equal(champions.pop(), '', 'the file ends with CR LF');
+    assert.equal(champions.length, 10);
+    const entries = champions.map((line) => /^(\S*) +(-?\d+)$/.exec(line)?.slice(1));
+    assert.ok(entries.every(Boolean), `every line is a name and whole cents: ${champions}`);
+    assert.deepEqual(entries.find(([name]) => name === 'Bob'), ['Bob', '10000'], 'Bob bet nothing');
+    assert.ok(entries.some(([name]) => name === 'Ann'));
     assert.deepEqual(errors, []);
     await context.close();
   });
