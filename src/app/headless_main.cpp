@@ -1,6 +1,7 @@
 // kestora-headless: runs the card with keys from a script and a virtual clock, optionally
 // recording a transcript of every platform call and screenshots. Exit code: the run's own, 120
-// when the script runs out, 64 when the runner cannot start, 74 when its output cannot be written.
+// when the script runs out, 64 when the runner cannot start, 74 when its output cannot be written
+// or a --shot-at-op call was never reached.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "platform/folder_files.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/op_shots.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
 #include "platform/png_writer.h"
@@ -72,6 +74,7 @@ class TranscriptFile {
     if (!file_) Complain(path + ": " + std::strerror(errno));
     return file_ != nullptr;
   }
+  bool IsOpen() const { return file_ != nullptr; }
   void Write(std::string_view line) {
     if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
         std::fputc('\n', file_.get()) == EOF) {
@@ -95,10 +98,11 @@ bool MakeFolder(const std::string& path) {
   return false;
 }
 
-// Writes the key read's shot as DIR/000001.png, DIR/000002.png, ...
-bool WriteShot(const std::string& folder, const Frame& frame, std::size_t ordinal) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/%06zu.png", ordinal);
+// Writes a shot as DIR/<prefix><ordinal in six digits or more>.png.
+bool WriteShot(const std::string& folder, const char* prefix, const Frame& frame,
+               std::size_t ordinal) {
+  char name[48];
+  std::snprintf(name, sizeof name, "/%s%06zu.png", prefix, ordinal);
   const std::string path = folder + name;
   if (WritePng(frame, path.c_str())) return true;
   Complain(path + ": cannot be written");
@@ -130,13 +134,20 @@ int RunHeadless(const RunnerOptions& options) {
   HeadlessOptions headless_options{options.Clock, options.KeyMs, options.RealTime, {}};
   if (!options.ShotsDir.empty()) {
     headless_options.OnKeyRead = [&](const Frame& frame, std::size_t ordinal) {
-      if (!WriteShot(options.ShotsDir, frame, ordinal)) output_failed = true;
+      if (!WriteShot(options.ShotsDir, "", frame, ordinal)) output_failed = true;
     };
   }
   HeadlessScreen headless(std::move(*keys), std::move(headless_options));
+  OpShots op_shots(options.ShotOps, [&](std::size_t ordinal) {
+    if (!WriteShot(options.ShotsDir, "op-", headless.Visible(), ordinal)) output_failed = true;
+  });
+  // The transcript also numbers the calls for --shot-at-op, so it runs for either.
   std::optional<TranscriptScreen> transcript;
-  if (!options.TranscriptPath.empty()) {
-    transcript.emplace(headless, [&](std::string_view line) { transcript_file.Write(line); });
+  if (transcript_file.IsOpen() || !options.ShotOps.empty()) {
+    transcript.emplace(headless, [&](std::string_view line) {
+      op_shots.OnLine();
+      if (transcript_file.IsOpen()) transcript_file.Write(line);
+    });
   }
   FolderFiles files(options.Dir);
   Random random;
@@ -149,12 +160,16 @@ int RunHeadless(const RunnerOptions& options) {
     code = end.Code;
   }
 
-  if (transcript) {
-    transcript->RecordExit(code);
-    if (!transcript_file.Close()) {
-      Complain(options.TranscriptPath + ": cannot be written");
-      output_failed = true;
-    }
+  if (transcript) transcript->RecordExit(code);
+  op_shots.OnEnd();
+  for (const std::size_t ordinal : op_shots.Unreached()) {
+    Complain("--shot-at-op " + std::to_string(ordinal) + ": the transcript of this run has only " +
+             std::to_string(op_shots.Lines()) + " lines");
+    output_failed = true;
+  }
+  if (transcript_file.IsOpen() && !transcript_file.Close()) {
+    Complain(options.TranscriptPath + ": cannot be written");
+    output_failed = true;
   }
   if (!options.FinalShotPath.empty() &&
       !WritePng(headless.Visible(), options.FinalShotPath.c_str())) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -212,6 +213,50 @@ TEST_F(HeadlessRunner, ShotsAreTakenAtEveryKeyReadAndAtTheEnd) {
   std::snprintf(last, sizeof last, "%06zu.png", key_lines + 1);
   EXPECT_EQ(names.back(), last);
   EXPECT_EQ(Slurp(final_shot), Slurp(shots / last)) << "the final shot shows the last screen";
+}
+
+// A shot at call N shows the screen once call N has had its effect: the title's last text is
+// on the shot of its own line but not on the shot of the call before it.
+TEST_F(HeadlessRunner, ShotsAtOpsShowTheScreenAfterThatCall) {
+  CopyPlayersFile();
+  const fs::path keys = kKeys / "stops_in_betting.keys";
+  const fs::path transcript = scratch_ / "t.jsonl";
+  ASSERT_EQ(
+      Run({"--keys", keys.string(), "--dir", play_.string(), "--transcript", transcript.string()}),
+      120)
+      << stderr_;
+  const std::vector<std::string> lines = Lines(Slurp(transcript));
+  const auto version = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(R"("s":"Version 2.0")") != std::string::npos;
+  });
+  ASSERT_NE(version, lines.end());
+  const std::size_t version_op = static_cast<std::size_t>(version - lines.begin()) + 1;
+  const std::size_t exit_op = lines.size();
+
+  fs::remove(play_ / "hiscore.kst");
+  const fs::path shots = scratch_ / "shots";
+  const fs::path final_shot = scratch_ / "final.png";
+  const auto op = [](std::size_t n) { return std::to_string(n); };
+  EXPECT_EQ(Run({"--keys", keys.string(), "--dir", play_.string(), "--shots", shots.string(),
+                 "--final-shot", final_shot.string(), "--shot-at-op",
+                 op(version_op) + "," + op(version_op - 1), "--shot-at-op", op(exit_op),
+                 "--shot-at-op", op(exit_op + 1)}),
+            74);
+  EXPECT_THAT(stderr_, testing::HasSubstr("--shot-at-op " + op(exit_op + 1) +
+                                          ": the transcript of this run has only " + op(exit_op) +
+                                          " lines"));
+  const auto op_shot = [&](std::size_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "op-%06zu.png", n);
+    return shots / name;
+  };
+  const std::string after_version = Slurp(op_shot(version_op));
+  EXPECT_EQ(after_version.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_TRUE(after_version == Slurp(shots / "000001.png")) << "the title waits for its key";
+  EXPECT_FALSE(Slurp(op_shot(version_op - 1)) == after_version)
+      << "the shot was taken before its call";
+  EXPECT_TRUE(Slurp(op_shot(exit_op)) == Slurp(final_shot)) << "the Exit line shows the end";
+  EXPECT_FALSE(fs::exists(op_shot(exit_op + 1)));
 }
 
 TEST_F(HeadlessRunner, BadCommandLinesExit64WithTheUsage) {

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <vector>
 
 namespace kestora {
 
 const char kRunnerUsage[] =
     "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
-    "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n";
+    "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
+    "                        [--shot-at-op N[,N...]]\n"
+    "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
+    "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
+    "                         the N-th platform call has returned. Calls are counted from 1 as\n"
+    "                         the lines of the transcript are: one per call, one per key code\n"
+    "                         delivered, the closing Exit line last. Repeatable; needs --shots.\n";
 
 namespace {
 
@@ -32,8 +39,24 @@ bool ParseKeyMs(std::string_view text, int& key_ms) {
   return true;
 }
 
-constexpr std::string_view kValuedOptions[] = {"--keys",  "--dir",        "--clock",     "--key-ms",
-                                               "--shots", "--transcript", "--final-shot"};
+// Appends the comma-separated call numbers of `text`, each at least 1; false if any is not one.
+bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view number = text.substr(start, comma - start);
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size() || value == 0) return false;
+    ops.push_back(value);
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+constexpr std::string_view kValuedOptions[] = {"--keys",       "--dir",       "--clock",
+                                               "--key-ms",     "--shots",     "--transcript",
+                                               "--final-shot", "--shot-at-op"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -48,6 +71,12 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
     return ParseKeyMs(value, o.KeyMs) ? ""
                                       : "--key-ms wants a whole number from 0 to " +
                                             std::to_string(kMaxKeyMs) + ", not " + Quoted(value);
+  }
+  if (option == "--shot-at-op") {
+    return ParseShotOps(value, o.ShotOps)
+               ? ""
+               : "--shot-at-op wants call numbers from 1 up, separated by commas, not " +
+                     Quoted(value);
   }
   std::string& path = option == "--keys"         ? o.KeysPath
                       : option == "--dir"        ? o.Dir
@@ -86,9 +115,13 @@ ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv) {
       parsed.Error = TakeValue(parsed.Options, option, argv[++i]);
     }
   }
-  if (parsed.Error.empty() && parsed.Options.KeysPath.empty()) {
-    parsed.Error = "--keys FILE is required";
+  RunnerOptions& o = parsed.Options;
+  if (parsed.Error.empty() && o.KeysPath.empty()) parsed.Error = "--keys FILE is required";
+  if (parsed.Error.empty() && !o.ShotOps.empty() && o.ShotsDir.empty()) {
+    parsed.Error = "--shot-at-op needs --shots DIR";
   }
+  std::sort(o.ShotOps.begin(), o.ShotOps.end());
+  o.ShotOps.erase(std::unique(o.ShotOps.begin(), o.ShotOps.end()), o.ShotOps.end());
   return parsed;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The command line of kestora-headless:
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
-//   [--final-shot FILE] [--real-time]
+//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]]
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -24,6 +26,7 @@ struct RunnerOptions {
   std::string ShotsDir;
   std::string FinalShotPath;
   bool RealTime = false;
+  std::vector<std::size_t> ShotOps;  // transcript line numbers, ascending, no repeats
 };
 
 struct ParsedRunnerOptions {
@@ -31,7 +34,8 @@ struct ParsedRunnerOptions {
   std::string Error;  // empty when the command line is valid
 };
 
-// Reads argv[1..argc-1]; a later option of the same name replaces an earlier one.
+// Reads argv[1..argc-1]; a later option of the same name replaces an earlier one, except
+// --shot-at-op, whose numbers add up.
 ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv);
 
 // "HH:MM:SS.hh", two digits each, a valid time of day.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace kestora {
@@ -53,7 +54,7 @@ TEST(RunnerOptions, BadCommandLinesAreRejectedWithAReason) {
       {{"--keys"}, "missing value after --keys"},
       {{"--keys", "k", "--bogus"}, "unknown option \"--bogus\""},
       {{"keys.txt"}, "unknown option \"keys.txt\""},
-      {{"--keys", "k", "--shot-at-op", "3"}, "unknown option \"--shot-at-op\""},
+      {{"--keys", "k", "--shot-at-op", "3"}, "--shot-at-op needs --shots DIR"},
       {{"--keys", "k", "--clock", "24:00:00.00"}, "--clock wants HH:MM:SS.hh, not \"24:00:00.00\""},
       {{"--keys", "k", "--clock", "12:60:00.00"}, "--clock wants HH:MM:SS.hh, not \"12:60:00.00\""},
       {{"--keys", "k", "--clock", "12:00:00"}, "--clock wants HH:MM:SS.hh, not \"12:00:00\""},
@@ -69,6 +70,22 @@ TEST(RunnerOptions, BadCommandLinesAreRejectedWithAReason) {
        "--key-ms wants a whole number from 0 to 86400000, not \"\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).Error, c.error) << c.error;
+}
+
+TEST(RunnerOptions, ShotOpsAddUpInOrderWithoutRepeats) {
+  const ParsedRunnerOptions parsed =
+      Parse({"--shot-at-op", "30,7,30", "--keys", "k", "--shots", "s", "--shot-at-op", "1"});
+  ASSERT_EQ(parsed.Error, "");
+  EXPECT_EQ(parsed.Options.ShotOps, (std::vector<std::size_t>{1, 7, 30}));
+}
+
+TEST(RunnerOptions, ShotOpsWantWholeNumbersFromOne) {
+  for (const char* bad :
+       {"0", "", "1,,2", "2,", ",2", "-1", "+1", "x", "1.5", "3 ", "99999999999999999999999"}) {
+    EXPECT_EQ(Parse({"--keys", "k", "--shots", "s", "--shot-at-op", bad}).Error,
+              "--shot-at-op wants call numbers from 1 up, separated by commas, not \"" +
+                  std::string(bad) + "\"");
+  }
 }
 
 }  // namespace
