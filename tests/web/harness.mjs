@@ -110,10 +110,13 @@ export async function playScript(page, presses, atRead = async () => {}) {
   return used;
 }
 
+const headlessDirs = [];
+
 // Runs kestora-headless on `script` in a fresh folder holding `playersFile`, with a transcript
 // and shots; returns the folder, the exit code and the shots folder.
 export function runHeadless(script, playersFile) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestora-web-'));
+  headlessDirs.push(dir);
   fs.writeFileSync(path.join(dir, 'keys'), script);
   fs.writeFileSync(path.join(dir, 'players.kst'), playersFile);
   fs.mkdirSync(path.join(dir, 'shots'));
@@ -121,6 +124,10 @@ export function runHeadless(script, playersFile) {
     path.join(dir, 'shots'), '--transcript', path.join(dir, 'transcript.jsonl')],
   { encoding: 'utf8' });
   return { dir, code: run.status, stderr: run.stderr, shots: path.join(dir, 'shots') };
+}
+
+export function removeHeadlessRuns() {
+  for (const dir of headlessDirs.splice(0)) fs.rmSync(dir, { recursive: true, force: true });
 }
 
 // From a headless transcript: for each key read (index 1 for the first), the milliseconds and the

@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  compareCanvasWithPng, launchBrowser, openPage, playScript, readPageFile, runHeadless,
-  scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead, waitsBeforeReads,
+  compareCanvasWithPng, launchBrowser, openPage, playScript, readPageFile, removeHeadlessRuns,
+  runHeadless, scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead, waitsBeforeReads,
 } from './harness.mjs';
 
 const FRESH_PLAYERS = fs.readFileSync(path.join(sourceDir, 'data/players.kst'), 'utf8');
@@ -48,6 +48,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   site?.server.close();
+  removeHeadlessRuns();
 });
 
 describe('a whole card', () => {
