@@ -53,3 +53,9 @@ web:
 serve: web
 	@echo "Kes-Tora: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+
+# The README's pictures: plays docs/screens/tour.keys and writes the PNGs into SCREENS.
+SCREENS ?= docs/screens
+.PHONY: screenshots
+screenshots: deps-build build-release
+	scripts/make-screenshots build/release/kestora-headless $(SCREENS)
