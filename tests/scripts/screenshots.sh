@@ -19,10 +19,10 @@ for name in title instructions odds records quinela rally results champions; do
   cmp -s "$work/first/$name.png" "$source/docs/screens/$name.png" ||
     fail "docs/screens/$name.png is not the screen the game draws now: run make screenshots and commit the pictures"
 done
-made=$(cd "$work/first" && ls)
-committed=$(cd "$source/docs/screens" && ls -- *.png)
+made=$(cd "$work/first" && echo *.png)
+committed=$(cd "$source/docs/screens" && echo *.png)
 [ "$made" = "$committed" ] ||
-  fail "docs/screens holds $(echo $committed), the tour makes $(echo $made): run make screenshots"
+  fail "docs/screens holds $committed, the tour makes $made: run make screenshots"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "8 screenshots, reproducible and committed"
