@@ -46,6 +46,7 @@ let endText = '';          // the report of the card's end, if it gave one
 let warnings = [];         // problems that did not stop the card (a failed save)
 let storageNote = '';      // why the files last only this visit, if they do
 let playAgain = null;      // resolves when "Play again" is pressed
+let filesReady = false;    // the data folder is mounted (the first card has started)
 let palette = new Uint32Array(16);
 let image = null;
 let lastFrame = new Uint8Array(0);
@@ -122,6 +123,7 @@ function syncData() {
 }
 
 function download(name) {
+  if (!filesReady) return;
   const path = `${DATA_FOLDER}/${name}`;
   if (!FS.analyzePath(path).exists) {
     showStatus(`${name} does not exist yet: it is written at the end of a card.`, false);
@@ -135,10 +137,19 @@ function download(name) {
   setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
+// A players file is 50 short lines; anything much larger is not one and is not read in.
+const MAX_UPLOAD_BYTES = 64 * 1024;
+
 // Checks an uploaded players.kst with the game's own reader; only a well-formed file replaces
 // the stored one. The card in progress would overwrite it when it ends, so it is abandoned and a
 // new card starts with the uploaded statistics.
 async function upload(file) {
+  if (!filesReady) return;
+  if (file.size > MAX_UPLOAD_BYTES) {
+    showStatus(`The upload was not used: ${file.size} bytes is too large for a players file.`,
+               true);
+    return;
+  }
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (!FS.analyzePath(UPLOAD_FOLDER).exists) FS.mkdir(UPLOAD_FOLDER);
   const staged = `${UPLOAD_FOLDER}/players.kst`;
@@ -149,11 +160,13 @@ async function upload(file) {
   const target = `${DATA_FOLDER}/players.kst`;
   FS.writeFile(`${target}.new`, bytes);
   FS.rename(`${target}.new`, target);
-  const kept = await syncData();
-  showStatus(kept ? 'players.kst uploaded: the next card uses it.'
-                  : 'players.kst uploaded, but this browser cannot keep it after this visit.',
-             !kept);
+  const restarting = cardRunning;
   abandonRunningCard();
+  const kept = await syncData();
+  const used = restarting ? 'a new card starts with it' : 'the next card uses it';
+  showStatus(kept ? `players.kst uploaded: ${used}.`
+                  : `players.kst uploaded (${used}), but this browser cannot keep it after this visit.`,
+             !kept);
 }
 
 for (const link of document.querySelectorAll('[data-file]')) {
@@ -234,6 +247,7 @@ var Module = {
     endText = '';
     warnings = [];
     cardRunning = true;
+    filesReady = true;
     window.kestora.cards += 1;
     window.kestora.exitCode = null;
   },

@@ -184,13 +184,14 @@ describe('data files', () => {
     await context.close();
   });
 
-  test('a malformed upload shows the reader\'s error and replaces nothing', async () => {
+  test('a malformed or oversized upload shows why and replaces nothing', async () => {
     const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
     const stored = await readPageFile(page, 'players.kst');
     assert.equal(stored, FRESH_PLAYERS);
     const cases = [
       ['0 0 0 0\r\n0 0 1x2 0\r\n', /^The upload was not used: Runtime error 106: players\.kst line 2: "1x2" is not a valid number$/],
       ['0 0 0 40000\r\n', /^The upload was not used: Runtime error 106: players\.kst line 1: "40000"/],
+      ['0 0 0 0\r\n'.repeat(8000), /^The upload was not used: 72000 bytes is too large/],
     ];
     for (const [text, message] of cases) {
       await upload(page, text);
@@ -210,7 +211,7 @@ describe('data files', () => {
     await upload(page, uploaded);
     await page.waitForFunction(() => window.kestora.cards === 2);
     await waitForKeyRead(page, 0);
-    assert.match(await page.textContent('#status'), /^players\.kst uploaded/);
+    assert.equal(await page.textContent('#status'), 'players.kst uploaded: a new card starts with it.');
     assert.equal(await readPageFile(page, 'players.kst'), uploaded);
 
     await page.reload();
