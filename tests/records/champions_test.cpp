@@ -235,6 +235,14 @@ TEST(ShowChampions, DrawsTheTableWithBlankRowsAsZeroAndWaitsForAKey) {
   EXPECT_EQ(r.run.champions.FilledChampions, 2);
 }
 
+TEST(ShowChampions, DrawsANameAsStoredWhateverBytesItHolds) {
+  RecordedRun r({'k'});
+  const std::string odd("\x01\xff\x80\"\\\t\0z", 8);
+  r.files.Files[kFile] = odd + std::string(30, ' ') + "5\r\n";
+  ShowChampions(r.run);
+  EXPECT_THAT(r.lines, testing::Contains(TextLine(150, 100, Padded(odd), 63, {3, 5, 3, 5})));
+}
+
 TEST(ShowChampions, MissingFileIsCreatedEmptyWithNothingShown) {
   RecordedRun r;
   ShowChampions(r.run);
