@@ -232,7 +232,7 @@ void DrawChampionsRows(Screen& io, const Champions& champions) {
 void EnterChampion(Champions& champions, const Bettor& bettor) {
   int j = 1;
   while (j <= champions.FilledChampions && champions.Entries[j].Money >= bettor.Money) ++j;
-  constexpr int kLast = static_cast<int>(Champions{}.Entries.size());
+  constexpr int kLast = static_cast<int>(decltype(Champions::Entries)::size());
   for (int k = kLast; k > j; --k) champions.Entries[k] = champions.Entries[k - 1];
   champions.Entries[j] = ChampionEntry{bettor.Name, bettor.Money};
   ++champions.FilledChampions;
