@@ -19,14 +19,44 @@ bool IsBlank(int c) {
   return c == ' ' || c == '\t';
 }
 
-// The open file read byte by byte with one byte of look-ahead.
+// Where the text of a champions file comes from: the open data file, or text in memory.
+class ByteSource {
+ public:
+  virtual int Next() = 0;  // the next byte (0..255), or kEndOfFile
+
+ protected:
+  ~ByteSource() = default;
+};
+
+class OpenFileSource final : public ByteSource {
+ public:
+  explicit OpenFileSource(DataFiles& files) : files_(files) {}
+  int Next() override { return files_.ReadByte(); }
+
+ private:
+  DataFiles& files_;
+};
+
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  int Next() override {
+    return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : kEndOfFile;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// The text read byte by byte with one byte of look-ahead.
 class FileCursor {
  public:
-  explicit FileCursor(DataFiles& files) : files_(files), next_(files.ReadByte()) {}
+  explicit FileCursor(ByteSource& source) : source_(source), next_(source.Next()) {}
   int Peek() const { return next_; }
   int Take() {
     const int c = next_;
-    if (c != kEndOfFile) next_ = files_.ReadByte();
+    if (c != kEndOfFile) next_ = source_.Next();
     return c;
   }
   bool AtEnd() const { return next_ == kEndOfFile; }
@@ -38,7 +68,7 @@ class FileCursor {
   }
 
  private:
-  DataFiles& files_;
+  ByteSource& source_;
   int next_;
 };
 
@@ -188,9 +218,9 @@ void BlankFrom(Champions& champions, int first) {
   for (int k = first; k <= kChampionsShown; ++k) champions.Entries[k] = ChampionEntry{};
 }
 
-// Reads up to ten lines of the open file into entries 1 to 10.
-void ReadEntries(DataFiles& files, Champions& champions) {
-  FileCursor file(files);
+// Reads up to ten lines of the file's text into entries 1 to 10.
+void ReadEntries(ByteSource& source, Champions& champions) {
+  FileCursor file(source);
   int k = 1;
   while (!file.AtEnd() && k <= kChampionsShown) {
     ChampionEntry& entry = champions.Entries[k];
@@ -228,6 +258,13 @@ void DrawChampionsRows(Screen& io, const Champions& champions) {
   }
 }
 
+// The whole table screen, held until a key is pressed.
+void DrawChampionsTable(Run& run) {
+  DrawChampionsHeading(run.io);
+  DrawChampionsRows(run.io, run.champions);
+  run.card.LastKey = run.io.ReadKeyCode();
+}
+
 // Puts a bettor's final money into the table below every entry holding as much or more.
 void EnterChampion(Champions& champions, const Bettor& bettor) {
   int j = 1;
@@ -238,8 +275,8 @@ void EnterChampion(Champions& champions, const Bettor& bettor) {
   ++champions.FilledChampions;
 }
 
-void SaveChampions(Run& run) {
-  const int error = run.files.ReplaceFile(kChampionsFileName, FormatChampionsFile(run.champions));
+void SaveChampions(Run& run, std::string_view text) {
+  const int error = run.files.ReplaceFile(kChampionsFileName, text);
   if (error == 0) return;
   FixedText<120> message("Could not save ");
   message.Append(kChampionsFileName);
@@ -256,7 +293,8 @@ bool ReadChampionsFile(DataFiles& files, Champions& champions) {
     BlankFrom(champions, 1);
     return false;
   }
-  ReadEntries(files, champions);
+  OpenFileSource source(files);
+  ReadEntries(source, champions);
   files.CloseReading();
   return true;
 }
@@ -278,17 +316,20 @@ void ShowChampions(Run& run) {
     run.files.ReplaceFile(kChampionsFileName, "");
     return;
   }
-  DrawChampionsHeading(run.io);
-  DrawChampionsRows(run.io, run.champions);
-  run.card.LastKey = run.io.ReadKeyCode();
+  DrawChampionsTable(run);
 }
 
+// The table is shown as the saved file reads back, and saved only once the key is pressed: a
+// run cut off on this screen leaves the file as it was, like the players file.
 void RecordChampions(Run& run) {
   for (int b = 1; b <= run.card.BettorCount; ++b) {
     EnterChampion(run.champions, run.betting.Bettors[b]);
   }
-  SaveChampions(run);
-  ShowChampions(run);
+  const FixedText<1024> text = FormatChampionsFile(run.champions);
+  TextSource saved(text);
+  ReadEntries(saved, run.champions);
+  DrawChampionsTable(run);
+  SaveChampions(run, text);
 }
 
 }  // namespace kestora

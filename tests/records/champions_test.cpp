@@ -269,7 +269,16 @@ TEST(RecordChampions, FirstCardWithoutAFileShowsTheBettorsThenBlankRows) {
   EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 10);
 }
 
-TEST(RecordChampions, FailedSaveWarnsOnceAndShowsTheOldTable) {
+TEST(RecordChampions, SavesOnlyOnceTheTableHasBeenSeen) {
+  RecordedRun r({' '});
+  r.files.Files[kFile] = FileLine("Old", 100);
+  ShowChampions(r.run);
+  SignUp(r.run, {{"Ann", 4200}});
+  EXPECT_THROW(RecordChampions(r.run), RunEnd);  // the run is cut off on the final table
+  EXPECT_EQ(r.files.Files.at(kFile), FileLine("Old", 100));
+}
+
+TEST(RecordChampions, FailedSaveWarnsOnceAfterShowingTheNewTable) {
   RecordedRun r({'x', 'y'});
   r.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(r.run);
@@ -277,9 +286,11 @@ TEST(RecordChampions, FailedSaveWarnsOnceAndShowsTheOldTable) {
   r.files.FailReplace = ENOSPC;
   RecordChampions(r.run);
 
+  EXPECT_THAT(r.lines, testing::Contains(TextLine(150, 100, Padded("Ann"), 63, {3, 5, 3, 5})));
   const std::vector<std::string> warnings = r.Only({"Warn"});
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_THAT(warnings[0], HasSubstr("hiscore.kst"));
+  EXPECT_EQ(r.lines.back(), warnings[0]) << "the warning comes after the table's key";
   EXPECT_EQ(r.files.Files.at(kFile), FileLine("Old", 100));
   EXPECT_EQ(r.run.card.LastKey, 'y');
 }
