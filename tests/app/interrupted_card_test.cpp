@@ -1,0 +1,125 @@
+// A run that is cut off (window closed, SIGINT, SIGTERM) at any screen of the card leaves both
+// data files exactly as they were: the backend ends the run by throwing RunEnd from whatever
+// key read or wait it is in.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "app/card.h"
+#include "app/run.h"
+#include "platform/headless/headless_screen.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/memory_files.h"
+
+namespace kestora {
+namespace {
+
+constexpr int kInterrupted = 130;
+
+// Ends the run at the first key read or wait after `trigger` has been drawn `occurrence` times,
+// or at the first wait of `wait_ms` when that is given.
+class InterruptingScreen : public HeadlessScreen {
+ public:
+  InterruptingScreen(std::vector<KeyCode> keys, std::string trigger, int occurrence, int wait_ms)
+      : HeadlessScreen(std::move(keys)),
+        trigger_(std::move(trigger)),
+        occurrence_(occurrence),
+        wait_ms_(wait_ms) {}
+
+  void DrawText(int x, int y, std::string_view s) override {
+    HeadlessScreen::DrawText(x, y, s);
+    Notice(s);
+  }
+  void DrawTextHere(std::string_view s) override {
+    HeadlessScreen::DrawTextHere(s);
+    Notice(s);
+  }
+  KeyCode ReadKeyCode() override {
+    InterruptIfArmed();
+    return HeadlessScreen::ReadKeyCode();
+  }
+  void Wait(int ms) override {
+    if (wait_ms_ != 0 && ms == wait_ms_) armed_ = true;
+    InterruptIfArmed();
+    HeadlessScreen::Wait(ms);
+  }
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  void Notice(std::string_view s) {
+    if (!trigger_.empty() && s.find(trigger_) != std::string_view::npos && --occurrence_ == 0)
+      armed_ = true;
+  }
+  void InterruptIfArmed() {
+    if (!armed_) return;
+    interrupted_ = true;
+    throw RunEnd{kInterrupted};
+  }
+
+  std::string trigger_;
+  int occurrence_;
+  int wait_ms_;
+  bool armed_ = false;
+  bool interrupted_ = false;
+};
+
+struct Cut {
+  const char* Screen;
+  const char* Trigger;
+  int Occurrence;
+  int WaitMs;
+};
+
+class InterruptedCard : public testing::TestWithParam<Cut> {};
+
+TEST_P(InterruptedCard, LeavesBothFilesAsTheyWere) {
+  const Cut& cut = GetParam();
+  // One bettor places a $5 Win bet, plays one game and declines another.
+  const KeyScript script =
+      ParseKeyScript("'s Enter Enter 'Ann Enter F1 Enter '5 Enter 'y 'n 'n*3000");
+  ASSERT_TRUE(script.Ok()) << script.Error;
+  std::string players;
+  for (int i = 1; i <= 50; ++i) players += std::to_string(i) + " 2 3 40\r\n";
+  const std::string champions = "Old Champion                       12345\r\n";
+
+  MemoryFiles files;
+  files.Files["players.kst"] = players;
+  files.Files["hiscore.kst"] = champions;
+  InterruptingScreen screen(script.Keys, cut.Trigger, cut.Occurrence, cut.WaitMs);
+  Random random;
+  kestora::Run run{screen, files, random};
+  int code = 0;
+  try {
+    code = RunCard(run);
+  } catch (const RunEnd& end) {
+    code = end.Code;
+  }
+
+  ASSERT_TRUE(screen.Interrupted()) << "the card never reached " << cut.Screen;
+  EXPECT_EQ(code, kInterrupted);
+  EXPECT_EQ(files.Files["players.kst"], players) << cut.Screen;
+  EXPECT_EQ(files.Files["hiscore.kst"], champions) << cut.Screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, InterruptedCard,
+    testing::Values(Cut{"the first champions table", "Betting Champions", 1, 0},
+                    Cut{"the sign-up", "How many bettors?", 1, 0},
+                    Cut{"the betting board", "Esc - End betting", 1, 0},
+                    Cut{"the bet read-back", "Is this bet correct?", 1, 0},
+                    Cut{"a rally", "", 0, 5}, Cut{"a catch pause", "", 0, 1000},
+                    Cut{"a contact tone", "", 0, 50},
+                    Cut{"the results board", "Post Position", 1, 0},
+                    Cut{"the settlement", "Payoff", 1, 0},
+                    Cut{"the continue question", "continue", 1, 0},
+                    Cut{"the final champions table", "Betting Champions", 2, 0}),
+    [](const testing::TestParamInfo<Cut>& info) {
+      std::string name;
+      for (const char* c = info.param.Screen; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
+
+}  // namespace
+}  // namespace kestora
