@@ -111,3 +111,48 @@ wait_for_game() {
   wait "$game_pid" || game_rc=$?
   kill "$watchdog" 2>/dev/null || true
 }
+
+# True while the game's main thread sleeps in poll() with no timeout (x86-64 Linux: syscall 7 is
+# poll, its third argument the timeout; -1 shows as 0xffffffff).
+in_endless_poll() {
+  # shellcheck disable=SC2046
+  set -- $(cat "/proc/$game_pid/syscall" 2>/dev/null || echo gone)
+  [ "$1" = 7 ] && [ "${4:-}" = 0xffffffff ]
+}
+
+# True when the game waits for a key: the window backend sleeps in an endless poll only inside
+# ReadKeyCode, once the frame is presented and no key is queued. Xlib also polls endlessly while
+# it waits for a reply of the X server, but only for moments: the thread must stay asleep in
+# the same poll for 100 ms.
+waiting_for_key() {
+  in_endless_poll || return 1
+  asleep=$(sleeps_of_game)
+  sleep 0.1
+  in_endless_poll && [ "$(sleeps_of_game)" = "$asleep" ]
+}
+
+# How often the main thread has gone to sleep so far.
+sleeps_of_game() {
+  awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$game_pid/task/$game_pid/status" 2>/dev/null ||
+    echo 0
+}
+
+# Waits until the game waits for a key (true) or has ended (false).
+settle() {
+  while kill -0 "$game_pid" 2>/dev/null; do
+    waiting_for_key && return 0
+    sleep 0.02
+  done
+  return 1
+}
+
+# Sends key $1 to the window and waits until the game has taken it and waits for the next key
+# or has ended.
+press() {
+  before=$(sleeps_of_game)
+  xdotool key --window "$window" "$1"
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$(sleeps_of_game)" -gt "$before" ] && waiting_for_key && return 0
+    sleep 0.02
+  done
+}
