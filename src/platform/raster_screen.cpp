@@ -152,7 +152,7 @@ void RasterScreen::DrawThinLine(int x1, int y1, int x2, int y2, std::uint8_t col
 // Three thin lines side by side across the line's main direction: a line that runs more across
 // than down is widened up and down, a steeper one left and right.
 void RasterScreen::DrawThickLine(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  const bool across = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  const bool across = std::llabs(std::int64_t{x2} - x1) >= std::llabs(std::int64_t{y2} - y1);
   for (int offset = -1; offset <= 1; ++offset) {
     const int ox = across ? 0 : offset, oy = across ? offset : 0;
     DrawThinLine(x1 + ox, y1 + oy, x2 + ox, y2 + oy, colour);
