@@ -1,0 +1,95 @@
+#pragma once
+// A player for the benchmarks: answers every screen of the card from the texts just drawn, so a
+// whole card runs on any backend without a key script. Two bettors sign up; in every game each
+// places one $2 Win bet on the first post and stops; the card runs `games` games.
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "platform/screen.h"
+
+namespace kestora::bench {
+
+// The pause of one rally frame.
+constexpr int kFrameWaitMs = 5;
+
+template <class Base>
+class AutoPlayer : public Base {
+ public:
+  template <class... Args>
+  explicit AutoPlayer(int games, Args&&... args)
+      : Base(std::forward<Args>(args)...), games_(games) {}
+
+  void DrawText(int x, int y, std::string_view s) override {
+    Base::DrawText(x, y, s);
+    Notice(s);
+  }
+  void DrawTextHere(std::string_view s) override {
+    Base::DrawTextHere(s);
+    Notice(s);
+  }
+  void Wait(int ms) override {
+    Base::Wait(ms);
+    waited_ms_ += ms;
+    if (ms == kFrameWaitMs) ++frames_;
+  }
+  KeyCode ReadKeyCode() override {
+    if (size_ == 0) Answer();
+    const KeyCode key = pending_[head_];
+    head_ = (head_ + 1) % pending_.size();
+    --size_;
+    return key;
+  }
+
+  long long WaitedMs() const { return waited_ms_; }
+  long long Frames() const { return frames_; }
+
+ private:
+  enum class Cue { None, Bettors, Name, Menu, Correct, Another, Continue };
+
+  void Notice(std::string_view s) {
+    if (s.starts_with("How many bettors")) cue_ = Cue::Bettors;
+    if (s.find("enter your name") != std::string_view::npos) cue_ = Cue::Name;
+    if (s.starts_with("Esc - End betting")) cue_ = Cue::Menu;
+    if (s.starts_with("Is this bet correct?")) cue_ = Cue::Correct;
+    if (s.starts_with("Do you wish to place another bet?")) cue_ = Cue::Another;
+    if (s.starts_with("Do you wish to continue")) cue_ = Cue::Continue;
+  }
+
+  // Queues the keys that answer the screen on view; any key goes on elsewhere.
+  void Answer() {
+    switch (std::exchange(cue_, Cue::None)) {
+      case Cue::Bettors:
+        return Queue({0, 80, 13});  // Down, Enter: two bettors
+      case Cue::Name:
+        return Queue({'A', 'l', 13});
+      case Cue::Menu:
+        return Queue({0, 59, 13, '2', 13});  // F1, first post, $2
+      case Cue::Correct:
+        return Queue({'y'});
+      case Cue::Another:
+        return Queue({'n'});
+      case Cue::Continue:
+        return Queue({++games_played_ < games_ ? KeyCode{'y'} : KeyCode{'n'}});
+      case Cue::None:
+        return Queue({'n'});
+    }
+  }
+  void Queue(std::initializer_list<KeyCode> keys) {
+    for (const KeyCode key : keys) {
+      pending_[(head_ + size_) % pending_.size()] = key;
+      ++size_;
+    }
+  }
+
+  int games_;
+  int games_played_ = 0;
+  Cue cue_ = Cue::None;
+  std::array<KeyCode, 8> pending_{};
+  std::size_t head_ = 0, size_ = 0;
+  long long waited_ms_ = 0;
+  long long frames_ = 0;
+};
+
+}  // namespace kestora::bench
