@@ -5,16 +5,10 @@
 # The font generators run on this machine, so they are built with the host compiler, not emcc.
 find_program(KESTORA_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 set(KESTORA_HOST_DIR ${CMAKE_BINARY_DIR}/host)
-set(KESTORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-file(MAKE_DIRECTORY ${KESTORA_HOST_DIR} ${KESTORA_GENERATED_DIR})
+file(MAKE_DIRECTORY ${KESTORA_HOST_DIR})
 
-set(KESTORA_STROKE_FONT /usr/share/hershey-fonts/rowmant.jhf CACHE FILEPATH
-    "Hershey Roman Triplex in JHF format (package hershey-fonts-data)")
-set(KESTORA_TEXT_FONT /usr/share/consolefonts/Uni2-VGA14.psf.gz CACHE FILEPATH
-    "8 x 14 PSF1 console font with a Unicode table (package console-setup-linux)")
-
-# Builds tools/<tool>.cpp natively and runs it on `font` to write generated/<output>.
-function(kestora_generate_font tool font output)
+# Builds tools/<tool>.cpp natively and generates generated/<output> from `font` with it.
+function(kestora_generate_font_on_host tool font output)
   set(exe ${KESTORA_HOST_DIR}/${tool})
   add_custom_command(
     OUTPUT ${exe}
@@ -22,28 +16,21 @@ function(kestora_generate_font tool font output)
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/${tool}.cpp
     COMMENT "Building the host generator ${tool}"
     VERBATIM)
-  add_custom_command(
-    OUTPUT ${KESTORA_GENERATED_DIR}/${output}
-    COMMAND ${exe} ${font} ${KESTORA_GENERATED_DIR}/${output}
-    DEPENDS ${exe} ${font}
-    COMMENT "Generating ${output}"
-    VERBATIM)
+  kestora_generate_font(${exe} ${font} ${output})
+  set(KESTORA_FONT_SOURCES ${KESTORA_FONT_SOURCES} PARENT_SCOPE)
 endfunction()
-kestora_generate_font(jhf_to_cpp ${KESTORA_STROKE_FONT} stroke_font_data.cpp)
-kestora_generate_font(psf_to_cpp ${KESTORA_TEXT_FONT} text_font_data.cpp -lz)
+kestora_generate_font_on_host(jhf_to_cpp ${KESTORA_STROKE_FONT} stroke_font_data.cpp)
+kestora_generate_font_on_host(psf_to_cpp ${KESTORA_TEXT_FONT} text_font_data.cpp -lz)
 
 # The same game sources as the native core, less the PNG writer (no libpng in the browser).
-file(GLOB KESTORA_CORE_SOURCES CONFIGURE_DEPENDS
-  src/app/*.cpp src/screens/*.cpp src/records/*.cpp src/game/*.cpp
-  src/tote/*.cpp src/betting/*.cpp src/platform/*.cpp)
-list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "(_main|png_writer)\\.cpp$")
+list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "png_writer\\.cpp$")
 file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
 # RunEnd is thrown through the game code and caught in main, so exceptions stay on; every key read
 # and wait yields to the browser through ASYNCIFY.
 add_compile_options(-fexceptions)
 add_executable(kestora src/app/web_main.cpp ${KESTORA_WEB_SOURCES} ${KESTORA_CORE_SOURCES}
-  ${KESTORA_GENERATED_DIR}/stroke_font_data.cpp ${KESTORA_GENERATED_DIR}/text_font_data.cpp)
+  ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora PRIVATE src ${KESTORA_GENERATED_DIR})
 set_target_properties(kestora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(kestora PRIVATE
