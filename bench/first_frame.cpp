@@ -24,7 +24,7 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 }  // the window may vanish or be unmapped
 
 long PidOf(Display* display, Window window) {
-  static const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+  static const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
   Atom type;
   int format;
   unsigned long count, after;
@@ -39,6 +39,13 @@ long PidOf(Display* display, Window window) {
   return pid;
 }
 
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.c_class == InputOutput && attributes.map_state == IsViewable;
+}
+
+// The process's shown top-level window.
 Window WindowOf(Display* display, long pid) {
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
@@ -47,25 +54,24 @@ Window WindowOf(Display* display, long pid) {
     return 0;
   }
   for (unsigned int i = 0; i < count && found == 0; ++i) {
-    if (PidOf(display, children[i]) == pid) found = children[i];
+    if (PidOf(display, children[i]) == pid && Viewable(display, children[i])) found = children[i];
   }
   if (children != nullptr) XFree(children);
   return found;
 }
 
+// The title's letters are white; scaled to the window their thin strokes may blend towards grey.
 bool ShowsWhite(Display* display, Window window) {
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0 ||
-      attributes.map_state != IsViewable) {
-    return false;
-  }
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
   XImage* image =
       XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   bool white = false;
   for (int y = 0; y < image->height && !white; y += 2) {
     for (int x = 0; x < image->width && !white; ++x) {
-      white = (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFFFFFF;
+      const unsigned long pixel = XGetPixel(image, x, y);
+      white = (pixel & 0x808080) == 0x808080;  // light grey or brighter in all three channels
     }
   }
   XDestroyImage(image);
@@ -80,9 +86,9 @@ double OneRun(Display* display, const char* binary) {
     _exit(127);
   }
   double ms = -1;
-  Window window = 0;
   while (Clock::now() - start < std::chrono::seconds(10)) {
-    if (window == 0) window = WindowOf(display, pid);
+    // Looked up afresh each time: SDL maps a short-lived window of its own while it starts.
+    const Window window = WindowOf(display, pid);
     if (window != 0 && ShowsWhite(display, window)) {
       ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
