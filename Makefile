@@ -59,3 +59,9 @@ SCREENS ?= docs/screens
 .PHONY: screenshots
 screenshots: deps-build build-release
 	scripts/make-screenshots build/release/kestora-headless $(SCREENS)
+
+# Benchmarks: whole card, pacing, start-up, idle CPU (bench/run.sh prints each figure).
+.PHONY: bench
+bench: deps build-release
+	cmake --build build/release -j $(JOBS) --target kestora-card-bench kestora-pacing kestora-first-frame
+	sh bench/run.sh build/release
