@@ -386,16 +386,16 @@ struct ReadBack {
 
 ReadBack ReadPalettePng(const std::string& path) {
   ReadBack out;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                              &std::fclose);
   if (!file) return out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return ReadBack{};
   }
-  png_init_io(png, file);
+  png_init_io(png, file.get());
   png_read_info(png, info);
   out.Width = static_cast<int>(png_get_image_width(png, info));
   out.Height = static_cast<int>(png_get_image_height(png, info));
@@ -405,7 +405,6 @@ ReadBack ReadPalettePng(const std::string& path) {
   out.Pixels.resize(static_cast<std::size_t>(out.Width) * out.Height);
   for (int y = 0; y < out.Height; ++y) png_read_row(png, &out.Pixels[y * out.Width], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return out;
 }
 
