@@ -11,8 +11,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestora)
 set(CPACK_PACKAGE_VENDOR "Kes-Tora developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS betting game on simulated Kes-Tora (jai alai) games")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Up to four bettors share one keyboard and bet Win, Place, Show, Quinela, Perfecta and\n Trifecta on a card of up to 14 animated games, with the tote board, odds and payouts of\n the 1990s DOS original, in a 640 x 350, 16-colour window.")
+set(CPACK_PACKAGE_DESCRIPTION "Up to four bettors share one keyboard and bet Win, Place, Show, \
+Quinela, Perfecta and Trifecta on a card of up to 14 animated games, with the tote board, odds and \
+payouts of the 1990s DOS original, in a 640 x 350, 16-colour window.")
 set(CPACK_PACKAGE_CONTACT "Kes-Tora developers <kestora@users.noreply.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
