@@ -65,3 +65,8 @@ screenshots: deps-build build-release
 bench: deps build-release
 	cmake --build build/release -j $(JOBS) --target kestora-card-bench kestora-pacing kestora-first-frame
 	sh bench/run.sh build/release
+
+# The Debian package: build/release/kestora_<version>_amd64.deb
+.PHONY: package
+package: deps-build build-release
+	cd build/release && cpack -G DEB
