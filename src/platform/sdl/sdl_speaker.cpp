@@ -38,11 +38,11 @@ void SdlSpeaker::Close() {
   tone_.reset();
 }
 
-void SdlSpeaker::Switch(int hz) {
+void SdlSpeaker::Switch(int hz, std::chrono::steady_clock::time_point at) {
   if (device_ == 0) return;
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  const auto since_boot = at.time_since_epoch();
   SDL_LockAudioDevice(device_);
-  tone_->Switch(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), hz);
+  tone_->Switch(std::chrono::duration_cast<std::chrono::nanoseconds>(since_boot).count(), hz);
   SDL_UnlockAudioDevice(device_);
 }
 

@@ -2,6 +2,7 @@
 // The PC speaker on an SDL audio device. Without a device it stays silent and the run goes on.
 #include <SDL.h>
 
+#include <chrono>
 #include <optional>
 
 #include "platform/square_tone.h"
@@ -18,8 +19,8 @@ class SdlSpeaker {
   // Opens the default audio device; on failure the speaker is silent.
   void Open();
   void Close();
-  // From now on, sound `hz` (0: silence).
-  void Switch(int hz);
+  // From time `at` on (now or just past), sound `hz` (0: silence).
+  void Switch(int hz, std::chrono::steady_clock::time_point at);
 
  private:
   static void Fill(void* self, Uint8* stream, int bytes);
