@@ -1,10 +1,10 @@
 #!/bin/sh
-# A whole two-bettor card of two games played in the window under Xvfb with xdotool, in a fresh
-# folder. The screens that do not depend on the random source must equal, pixel for pixel in
+# A whole two-bettor card played in the window under Xvfb with xdotool, in a fresh folder (one
+# game: a game of real-time rallies takes a minute or two). The screens that do not depend on the random source must equal, pixel for pixel in
 # square-pixel mode at 640 x 350, kestora-headless's shots of the same moment for the same keys:
 # the title, the sign-up screens, the continue question (no bets, so only the last bettor's name
 # is above it) and the champions table at the end (both bettors still at $100). The run must end
-# with exit code 0 and both files written whole, the players' games up by 8 per game.
+# with exit code 0 and both files written whole, the players' games up by 8.
 set -eu
 build=$1
 src=$2
@@ -47,41 +47,33 @@ for key in s Down Return A n n Return B o b Return; do
   case $key in Down) read_number=$((read_number + 2)) ;; *) read_number=$((read_number + 1)) ;; esac
 done
 
-# The games: no bets (Esc, then "n" to "another bet?" for each bettor); every other key is "n",
-# except "y" at the first continue question.
-no_bets() { for key in Escape n Escape n; do press "$key"; done; }
+# The game: no bets (Esc, then "n" to "another bet?" for each bettor); every later key is "n",
+# which also declines a second game at the continue question.
 settle || fail "the game ended before the betting"
-no_bets
+for key in Escape n Escape n; do press "$key"; done
 continues=0
 keys=0
 while settle; do
   keys=$((keys + 1))
   [ "$keys" -le 3000 ] || fail "the card does not end"
-  if same_as "$continue_shot"; then
-    continues=$((continues + 1))
-    if [ "$continues" = 1 ]; then
-      press y
-      settle && no_bets
-      continue
-    fi
-  fi
-  [ "$continues" = 2 ] && same_as "$champions_shot" && champions_seen=yes
+  same_as "$continue_shot" && continues=$((continues + 1))
+  [ "$continues" = 1 ] && same_as "$champions_shot" && champions_seen=yes
   press n
 done
 wait_for_game
 [ "$game_rc" = 0 ] || fail "the card ended with $game_rc: $(grep -v ALSA "$scratch/stderr")"
-[ "$continues" = 2 ] || fail "the continue question was seen $continues times, not twice"
+[ "$continues" = 1 ] || fail "the continue question was seen $continues times, not once"
 [ "${champions_seen:-}" = yes ] || fail "the final champions table differs from the headless one"
 
-# Both files whole: 50 lines of four numbers, games up by 16 in all; ten champions lines.
+# Both files whole: 50 lines of four numbers, games up by 8 in all; ten champions lines.
 players="$scratch/window/players.kst"
 [ "$(grep -c "$(printf '^-\\{0,1\\}[0-9]* -\\{0,1\\}[0-9]* -\\{0,1\\}[0-9]* -\\{0,1\\}[0-9]*\r$')" "$players")" = 50 ] ||
   fail "players.kst is not 50 lines of four numbers: $(od -c "$players" | head)"
 games=$(awk '{sum += $4} END {print sum}' "$players")
-[ "$games" = 16 ] || fail "players.kst counts $games games, not 16"
+[ "$games" = 8 ] || fail "players.kst counts $games games, not 8"
 wins=$(awk '{w += $1; p += $2; s += $3} END {print w, p, s}' "$players")
-[ "$wins" = "2 2 2" ] || fail "wins, places and shows add up to $wins, not 2 2 2"
+[ "$wins" = "1 1 1" ] || fail "wins, places and shows add up to $wins, not 1 1 1"
 [ "$(wc -l <"$scratch/window/hiscore.kst")" = 10 ] || fail "hiscore.kst is not 10 lines"
 head -n 2 "$scratch/window/hiscore.kst" | tr -d '\r' | awk '{print $1, $2}' | tr '\n' ' ' |
   grep -qx "Ann 10000 Bob 10000 " || fail "hiscore.kst: $(head -n 2 "$scratch/window/hiscore.kst")"
-echo "window card: two games, $keys keys after the betting, exit 0, files whole"
+echo "window card: $keys keys after the betting, exit 0, files whole"
