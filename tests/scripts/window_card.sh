@@ -1,7 +1,8 @@
 #!/bin/sh
 # A whole two-bettor card played in the window under Xvfb with xdotool, in a fresh folder (one
-# game: a game of real-time rallies takes a minute or two). The screens that do not depend on the random source must equal, pixel for pixel in
-# square-pixel mode at 640 x 350, kestora-headless's shots of the same moment for the same keys:
+# game: its rallies take a minute or two of real time). The screens that do not depend on the
+# random source must equal, pixel for pixel in square-pixel mode at 640 x 350,
+# kestora-headless's shots of the same moment for the same keys:
 # the title, the sign-up screens, the continue question (no bets, so only the last bettor's name
 # is above it) and the champions table at the end (both bettors still at $100). The run must end
 # with exit code 0 and both files written whole, the players' games up by 8.
