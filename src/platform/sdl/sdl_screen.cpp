@@ -68,11 +68,9 @@ void SdlScreen::Wait(int ms) {
 }
 
 // The speaker switches on the game's own clock, the deadline the waits run to: a tone lasts
-// exactly the waits between its start and stop, however late the thread wakes from them.
+// exactly the waits between its start and stop, however late the thread wakes from them and
+// even when a wait is cut short to catch up with a delay.
 void SdlScreen::StartTone(int hz) {
-  // A tone's length is heard: the wait that times it must not be cut short to catch up with a
-  // delay from before the tone started.
-  deadline_ = std::max(deadline_, Clock::now());
   speaker_.Switch(hz, deadline_);
 }
 void SdlScreen::StopTone() {
