@@ -11,7 +11,6 @@ namespace {
 
 constexpr char kTitle[] = "Kes-Tora";
 constexpr auto kFlashTime = std::chrono::seconds(2);
-constexpr int kMaxUpscale = 8;
 
 constexpr std::array<std::uint32_t, 16> ArgbPalette() {
   std::array<std::uint32_t, 16> argb{};
@@ -25,18 +24,6 @@ constexpr std::array<std::uint32_t, 16> kArgb = ArgbPalette();
 
 FixedText<200> Reason(std::string_view what) {
   return FixedText<200>(what);
-}
-
-SDL_Rect Centered(int width, int height, int area_width, int area_height) {
-  return SDL_Rect{(area_width - width) / 2, (area_height - height) / 2, width, height};
-}
-
-// The largest rectangle of aspect aw:ah inside the area, centred.
-SDL_Rect Fit(int area_width, int area_height, int aw, int ah) {
-  if (area_width * ah >= area_height * aw) {
-    return Centered((area_height * aw + ah / 2) / ah, area_height, area_width, area_height);
-  }
-  return Centered(area_width, (area_width * ah + aw / 2) / aw, area_width, area_height);
 }
 
 // A 4:3 window as large as the desktop comfortably holds: 1280 x 960, 960 x 720 or 640 x 480.
@@ -145,12 +132,11 @@ void SdlWindow::Present(const Frame& frame) {
 
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const SDL_Rect picture = PictureRect(width, height);
+  const PictureArea area = PictureIn(mode_, width, height);
+  const SDL_Rect picture{area.X, area.Y, area.Width, area.Height};
   // Crisp at any size: scale up by a whole factor with sharp pixels, then fit with filtering.
-  const int factor = std::clamp(std::max((picture.w + kScreenWidth - 1) / kScreenWidth,
-                                         (picture.h + kScreenHeight - 1) / kScreenHeight),
-                                1, kMaxUpscale);
-  const bool whole = picture.w == factor * kScreenWidth && picture.h == factor * kScreenHeight;
+  const int factor = UpscaleFactor(area);
+  const bool whole = area.Width == factor * kScreenWidth && area.Height == factor * kScreenHeight;
   SDL_Texture* source = frame_texture_;
   if (!whole && EnsureUpscaled(factor)) {
     SDL_SetRenderTarget(renderer_, upscaled_);
@@ -174,26 +160,6 @@ bool SdlWindow::EnsureUpscaled(int factor) {
   if (upscaled_ == nullptr) return false;
   SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
   return true;
-}
-
-SDL_Rect SdlWindow::PictureRect(int width, int height) const {
-  switch (mode_) {
-    case DisplayMode::SquarePixels: {
-      const int k = std::min(width / kScreenWidth, height / kScreenHeight);
-      if (k >= 1) return Centered(k * kScreenWidth, k * kScreenHeight, width, height);
-      return Fit(width, height, kScreenWidth, kScreenHeight);
-    }
-    case DisplayMode::WholeRows:
-      for (int rows = height / kScreenHeight; rows >= 1; --rows) {
-        const int picture_height = rows * kScreenHeight;
-        const int picture_width = (picture_height * 4 + 1) / 3;
-        if (picture_width <= width) return Centered(picture_width, picture_height, width, height);
-      }
-      break;
-    case DisplayMode::Aspect4x3:
-      break;
-  }
-  return Fit(width, height, 4, 3);
 }
 
 void SdlWindow::NextDisplayMode() {

@@ -9,14 +9,9 @@
 
 #include "platform/fixed_text.h"
 #include "platform/frame.h"
+#include "platform/sdl/display_geometry.h"
 
 namespace kestora {
-
-enum class DisplayMode {
-  Aspect4x3,     // as on an EGA monitor: the 640 x 350 picture fills a 4:3 area
-  SquarePixels,  // 1:1, a whole number of screen pixels per frame pixel
-  WholeRows,     // 4:3, every frame row a whole number of screen rows tall
-};
 
 class SdlWindow {
  public:
@@ -48,7 +43,6 @@ class SdlWindow {
   std::optional<Clock::time_point> NextTick() const { return flash_ends_; }
 
  private:
-  SDL_Rect PictureRect(int width, int height) const;
   bool EnsureUpscaled(int factor);
 
   SDL_Window* window_ = nullptr;
