@@ -11,6 +11,7 @@
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/memory_files.h"
+#include "platform/text_watcher.h"
 
 namespace kestora {
 namespace {
@@ -19,22 +20,14 @@ constexpr int kInterrupted = 130;
 
 // Ends the run at the first key read or wait after `trigger` has been drawn `occurrence` times,
 // or at the first wait of `wait_ms` when that is given.
-class InterruptingScreen : public HeadlessScreen {
+class InterruptingScreen : public TextWatcher<HeadlessScreen> {
  public:
   InterruptingScreen(std::vector<KeyCode> keys, std::string trigger, int occurrence, int wait_ms)
-      : HeadlessScreen(std::move(keys)),
+      : TextWatcher(std::move(keys)),
         trigger_(std::move(trigger)),
         occurrence_(occurrence),
         wait_ms_(wait_ms) {}
 
-  void DrawText(int x, int y, std::string_view s) override {
-    HeadlessScreen::DrawText(x, y, s);
-    Notice(s);
-  }
-  void DrawTextHere(std::string_view s) override {
-    HeadlessScreen::DrawTextHere(s);
-    Notice(s);
-  }
   KeyCode ReadKeyCode() override {
     InterruptIfArmed();
     return HeadlessScreen::ReadKeyCode();
@@ -47,7 +40,7 @@ class InterruptingScreen : public HeadlessScreen {
   bool Interrupted() const { return interrupted_; }
 
  private:
-  void Notice(std::string_view s) {
+  void Notice(int, int, std::string_view s) override {
     if (!trigger_.empty() && s.find(trigger_) != std::string_view::npos && --occurrence_ == 0)
       armed_ = true;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/card.h"
+#include "platform/text_watcher.h"
 #include "screens/recorded_run.h"
 
 namespace kestora {
@@ -24,20 +25,10 @@ constexpr KeyCode kDown = 80;
 constexpr int kKeyLimit = 500000;  // a card that reads this many keys is stuck
 
 // A headless screen whose keys come from answering the last prompt drawn.
-class Autopilot : public HeadlessScreen {
+class Autopilot : public TextWatcher<HeadlessScreen> {
  public:
   Autopilot(std::vector<std::string> names, int games, unsigned seed)
-      : HeadlessScreen({}), names_(std::move(names)), games_(games), rng_(seed) {}
-
-  void DrawText(int x, int y, std::string_view s) override {
-    Notice(s);
-    if (x == 160 && y == 1) bettor_.assign(s);  // the board header's bettor name
-    HeadlessScreen::DrawText(x, y, s);
-  }
-  void DrawTextHere(std::string_view s) override {
-    Notice(s);
-    HeadlessScreen::DrawTextHere(s);
-  }
+      : TextWatcher(std::vector<KeyCode>{}), names_(std::move(names)), games_(games), rng_(seed) {}
 
   KeyCode ReadKeyCode() override {
     if (++keys_read_ > kKeyLimit) throw RunEnd{kScriptExhausted};
@@ -53,7 +44,8 @@ class Autopilot : public HeadlessScreen {
   int ChampionsScreens = 0;
 
  private:
-  void Notice(std::string_view s) {
+  void Notice(int x, int y, std::string_view s) override {
+    if (x == 160 && y == 1) bettor_.assign(s);  // the board header's bettor name
     static const std::string_view kPrompts[] = {"Version 2.0",
                                                 "Would you like instructions?",
                                                 "How many bettors? ",

@@ -16,6 +16,7 @@
 #include "app/run.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
+#include "platform/text_watcher.h"
 #include "records/players_file.h"
 
 namespace kestora {
@@ -26,19 +27,11 @@ constexpr int kKeyMs = 250;
 
 // A headless screen whose keys are drawn at random as the card asks for them, weighted towards
 // the keys of the question on screen, and kept so that a failing card can be replayed.
-class RandomKeysScreen : public HeadlessScreen {
+class RandomKeysScreen : public TextWatcher<HeadlessScreen> {
  public:
   RandomKeysScreen(std::uint32_t seed, HeadlessOptions options)
-      : HeadlessScreen({}, options), engine_(seed) {}
+      : TextWatcher({}, options), engine_(seed) {}
 
-  void DrawText(int x, int y, std::string_view s) override {
-    HeadlessScreen::DrawText(x, y, s);
-    Remember(s);
-  }
-  void DrawTextHere(std::string_view s) override {
-    HeadlessScreen::DrawTextHere(s);
-    Remember(s);
-  }
   KeyCode ReadKeyCode() override {
     if (Keys.size() >= kKeysPerCard) throw RunEnd{kScriptExhausted};
     if (pending_ < 0) Choose();
@@ -53,7 +46,7 @@ class RandomKeysScreen : public HeadlessScreen {
   std::vector<KeyCode> Keys;
 
  private:
-  void Remember(std::string_view s) {
+  void Notice(int, int, std::string_view s) override {
     if (s.find('?') != std::string_view::npos) question_.assign(s);
   }
   bool Chance(int percent) { return static_cast<int>(engine_() % 100) < percent; }
