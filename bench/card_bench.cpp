@@ -25,10 +25,11 @@ constexpr int kGames = 14;
 // Works in a scratch folder of its own, as `make play` does in play/.
 class ScratchFolder {
  public:
+  // Under $TMPDIR (default /tmp): on a tmpfs the card's two saves cost no disk flushes.
   ScratchFolder() {
-    char pattern[] = "/tmp/kestora-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
-    path_ = pattern;
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kestora-bench-XXXXXX";
+    if (mkdtemp(path_.data()) == nullptr || chdir(path_.c_str()) != 0) std::abort();
   }
   ~ScratchFolder() {
     std::remove("players.kst");
