@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace kestora {
@@ -31,17 +33,29 @@ FolderFiles::~FolderFiles() {
   CloseReading();
 }
 
-std::string FolderFiles::PathOf(std::string_view name) const {
-  if (folder_.empty()) return std::string(name);
-  std::string path = folder_;
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
+bool FilePath::Append(std::string_view s) {
+  if (s.size() >= sizeof chars_ - length_) return false;
+  std::memcpy(chars_ + length_, s.data(), s.size());
+  length_ += s.size();
+  chars_[length_] = '\0';
+  return true;
+}
+
+bool FilePath::AppendNumber(long n) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  return Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+bool FolderFiles::PathOf(std::string_view name, FilePath& path) const {
+  if (folder_.empty()) return path.Append(name);
+  return path.Append(folder_) && (folder_.back() == '/' || path.Append("/")) && path.Append(name);
 }
 
 int FolderFiles::OpenForReading(std::string_view name) {
   CloseReading();
-  const std::string path = PathOf(name);
+  FilePath path;
+  if (!PathOf(name, path)) return ENAMETOOLONG;
   // Non-blocking, so a FIFO in place of the file cannot hang the run; only a regular file is read.
   do {
     reading_fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -77,7 +91,7 @@ void FolderFiles::CloseReading() {
   buffered_ = position_ = 0;
 }
 
-int FolderFiles::WriteTemporary(const std::string& path, std::string_view content) const {
+int FolderFiles::WriteTemporary(const FilePath& path, std::string_view content) const {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = WriteAll(fd, content);
@@ -96,10 +110,12 @@ void FolderFiles::FlushFolder() const {
 }
 
 int FolderFiles::ReplaceFile(std::string_view name, std::string_view content) {
-  const std::string path = PathOf(name);
+  FilePath path, temporary;
   // One temporary name per process; a leftover from an earlier crashed run of the same id is
   // removed first.
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  if (!PathOf(name, path) || !PathOf(name, temporary) || !temporary.Append(".tmp") ||
+      !temporary.AppendNumber(getpid()))
+    return ENAMETOOLONG;
   unlink(temporary.c_str());
   int error = WriteTemporary(temporary, content);
   if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;

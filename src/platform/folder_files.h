@@ -1,11 +1,26 @@
 #pragma once
 // The data files as files in one folder on disk (the window and headless binaries).
+#include <climits>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/data_files.h"
 
 namespace kestora {
+
+// A file's path built in place, so saving at the end of a card does not touch the heap. A path
+// that does not fit is refused, never cut.
+class FilePath {
+ public:
+  bool Append(std::string_view s);
+  bool AppendNumber(long n);
+  const char* c_str() const { return chars_; }
+
+ private:
+  char chars_[PATH_MAX] = {};
+  std::size_t length_ = 0;
+};
 
 class FolderFiles : public DataFiles {
  public:
@@ -23,8 +38,9 @@ class FolderFiles : public DataFiles {
   int ReplaceFile(std::string_view name, std::string_view content) override;
 
  private:
-  std::string PathOf(std::string_view name) const;
-  int WriteTemporary(const std::string& path, std::string_view content) const;
+  // The path of `name` in the folder; false when it is too long.
+  bool PathOf(std::string_view name, FilePath& path) const;
+  int WriteTemporary(const FilePath& path, std::string_view content) const;
   void FlushFolder() const;
 
   std::string folder_;
