@@ -253,7 +253,7 @@ TEST_F(RallyFrame, FrontWallRebound) {
 
 // A ball at x moving one way, the draws it is given, the ranges it must ask for and the flight
 // profile it must end with.
-struct ProfileCase {
+struct LevelCase {
   const char* what;
   bool toward_wall;
   int x;
@@ -263,14 +263,14 @@ struct ProfileCase {
 };
 
 TEST_F(RallyFrame, FirstBounceSetsTheRiseAndSoundsTheTone) {
-  const ProfileCase cases[] = {
+  const LevelCase cases[] = {
       {"moving left", false, 400, {7, 20}, {350, 47}, 57, 30},
       // Halves of odd widths round down: (640 - 401) / 2 = 119, (640 - 411) / 2 = 114.
       {"moving right", true, 401, {10, 3}, {119, 114}, 411, 414},
       // Near the back wall the range is empty or negative: the draw gives 0.
       {"moving left near the back wall", false, 30, {}, {-20, 40}, 50, 10},
   };
-  for (const ProfileCase& c : cases) {
+  for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.what);
     r.calls.clear();
     r.random.Ranges.clear();
@@ -309,13 +309,13 @@ TEST_F(RallyFrame, BallOnTheFloorLineHasNotReachedTheFloor) {
 }
 
 TEST_F(RallyFrame, UnderTheCeilingTheBallLevelsOffWithoutATone) {
-  const ProfileCase cases[] = {
+  const LevelCase cases[] = {
       {"moving right", true, 200, {50}, {399}, 201, 251},
       {"moving left", false, 200, {100}, {189}, 199, 110},
       {"moving right at the far end", true, 610, {}, {-11}, 611, 611},
       {"moving left at the back", false, 5, {}, {-6}, 4, 10},
   };
-  for (const ProfileCase& c : cases) {
+  for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.what);
     r.calls.clear();
     r.random.Ranges.clear();
