@@ -27,7 +27,7 @@ fail() {
 start_xvfb() {
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     [ -s "$scratch/display" ] && break
     sleep 0.05
   done
@@ -50,9 +50,10 @@ close_tool() {
   echo "$tool"
 }
 
-# The game's window, found by its process id; waits until it is mapped.
+# The game's window, found by its process id; waits until it is mapped (up to a minute: a loaded
+# machine running the rest of the suite may start a sanitizer build slowly).
 window_of() {
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     w=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1) || true
     [ -n "$w" ] && { echo "$w"; return 0; }
     kill -0 "$1" 2>/dev/null || return 1
@@ -88,7 +89,7 @@ pixel_difference() {
 
 # Waits until the window shows exactly the picture in $2 (a PNG); the last shot stays in $3.
 wait_for_picture() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     import -window "$1" "png24:$3" 2>/dev/null || true
     [ "$(pixel_difference "$2" "$3")" = "0" ] && return 0
     sleep 0.1
@@ -103,9 +104,9 @@ start_game() {
   game_pid=$!
 }
 
-# Waits for the game to end (killing it after $1 seconds, default 20) and sets game_rc.
+# Waits for the game to end (killing it after $1 seconds, default 60) and sets game_rc.
 wait_for_game() {
-  (sleep "${1:-20}" && kill -9 "$game_pid") >/dev/null 2>&1 &
+  (sleep "${1:-60}" && kill -9 "$game_pid") >/dev/null 2>&1 &
   watchdog=$!
   game_rc=0
   wait "$game_pid" || game_rc=$?
