@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/screen.h"
+#include "platform/text_watcher.h"
 
 namespace kestora::bench {
 
@@ -15,20 +16,11 @@ namespace kestora::bench {
 constexpr int kFrameWaitMs = 5;
 
 template <class Base>
-class AutoPlayer : public Base {
+class AutoPlayer : public TextWatcher<Base> {
  public:
   template <class... Args>
   explicit AutoPlayer(int games, Args&&... args)
-      : Base(std::forward<Args>(args)...), games_(games) {}
-
-  void DrawText(int x, int y, std::string_view s) override {
-    Base::DrawText(x, y, s);
-    Notice(s);
-  }
-  void DrawTextHere(std::string_view s) override {
-    Base::DrawTextHere(s);
-    Notice(s);
-  }
+      : TextWatcher<Base>(std::forward<Args>(args)...), games_(games) {}
   void Wait(int ms) override {
     Base::Wait(ms);
     waited_ms_ += ms;
@@ -48,7 +40,7 @@ class AutoPlayer : public Base {
  private:
   enum class Cue { None, Bettors, Name, Menu, Correct, Another, Continue };
 
-  void Notice(std::string_view s) {
+  void Notice(int, int, std::string_view s) override {
     if (s.starts_with("How many bettors")) cue_ = Cue::Bettors;
     if (s.find("enter your name") != std::string_view::npos) cue_ = Cue::Name;
     if (s.starts_with("Esc - End betting")) cue_ = Cue::Menu;
