@@ -1,10 +1,10 @@
 #include "records/champions.h"
 
-#include <cstring>
 #include <limits>
 
 #include "app/run.h"
 #include "platform/number_format.h"
+#include "records/save_data_file.h"
 
 namespace kestora {
 namespace {
@@ -275,16 +275,6 @@ void EnterChampion(Champions& champions, const Bettor& bettor) {
   ++champions.FilledChampions;
 }
 
-void SaveChampions(Run& run, std::string_view text) {
-  const int error = run.files.ReplaceFile(kChampionsFileName, text);
-  if (error == 0) return;
-  FixedText<120> message("Could not save ");
-  message.Append(kChampionsFileName);
-  message.Append(": ");
-  message.Append(std::strerror(error));
-  run.io.Warn(message);
-}
-
 }  // namespace
 
 bool ReadChampionsFile(DataFiles& files, Champions& champions) {
@@ -329,7 +319,7 @@ void RecordChampions(Run& run) {
   TextSource saved(text);
   ReadEntries(saved, run.champions);
   DrawChampionsTable(run);
-  SaveChampions(run, text);
+  SaveDataFile(run, kChampionsFileName, text);
 }
 
 }  // namespace kestora

@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "platform/data_files.h"
+#include "records/save_data_file.h"
 
 namespace kestora {
 namespace {
@@ -158,12 +159,7 @@ void LoadPlayersFile(Run& run) {
 }
 
 void SavePlayersFile(Run& run) {
-  if (const int error = run.files.ReplaceFile(kPlayersFileName, FormatPlayersFile(run.roster));
-      error != 0) {
-    FixedText<120> message("Could not save players.kst: ");
-    message.Append(std::strerror(error));
-    run.io.Warn(message);
-  }
+  SaveDataFile(run, kPlayersFileName, FormatPlayersFile(run.roster));
 }
 
 }  // namespace kestora
