@@ -10,10 +10,11 @@ install(FILES README.md LICENSE THIRD_PARTY_NOTICES.md DESTINATION ${CMAKE_INSTA
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestora)
 set(CPACK_PACKAGE_VENDOR "Kes-Tora developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS betting game on simulated Kes-Tora (jai alai) games")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-style betting game on simulated Kes-Tora games")
 set(CPACK_PACKAGE_DESCRIPTION "Up to four bettors share one keyboard and bet Win, Place, Show, \
-Quinela, Perfecta and Trifecta on a card of up to 14 animated games, with the tote board, odds and \
-payouts of the 1990s DOS original, in a 640 x 350, 16-colour window.")
+Quinela, Perfecta and Trifecta on a card of up to 14 animated games of Kes-Tora, a fast indoor \
+court sport, with a tote board that posts odds and pays to the cent, in a 640 x 350, 16-colour \
+window with the stroked font and speaker tones of a DOS game.")
 set(CPACK_PACKAGE_CONTACT "Kes-Tora developers <kestora@users.noreply.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -158,12 +158,12 @@ TEST(PlayersFile, OpenFailuresGiveTheirRunTimeError) {
 }
 
 TEST(PlayersFile, WritesFiftyCrLfLinesThatReadBackTheSame) {
-  const Loaded original = Load("3 1 0 7\n-5 0 0 32767\n\t9   8 7 6\n");
-  const std::string text(FormatPlayersFile(original.Players).View());
+  const Loaded first = Load("3 1 0 7\n-5 0 0 32767\n\t9   8 7 6\n");
+  const std::string text(FormatPlayersFile(first.Players).View());
   EXPECT_EQ(text, "3 1 0 7\r\n-5 0 0 32767\r\n9 8 7 6\r\n" + Lines(47, "0 0 0 0", "\r\n"));
   const Loaded again = Load(text);
   for (int i = 1; i <= kRosterSize; ++i) {
-    const Stats a = StatsOf(original.Players[i]), b = StatsOf(again.Players[i]);
+    const Stats a = StatsOf(first.Players[i]), b = StatsOf(again.Players[i]);
     EXPECT_EQ(a.Wins, b.Wins);
     EXPECT_EQ(a.Games, b.Games);
   }
