@@ -6,11 +6,17 @@
 // character minus 'R'; the first pair is the left and right bearing, and the pair " R" lifts the
 // pen. A long record may wrap onto further lines; they are joined until 2N characters are read.
 //
+// A glyph whose bearings are empty or inverted (Debian's Roman Triplex gives J the bearings "JJ",
+// an advance of 0) gets bearings from its ink instead, with the side gaps of the nearest glyph
+// before it whose bearings are sound (for J that is I), so it spaces like its neighbours.
+//
 // Usage: jhf_to_cpp FONT.jhf OUTPUT.cpp
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +58,42 @@ Glyph ParseRecord(const std::string& pairs, int record) {
   return glyph;
 }
 
+struct InkSpan {
+  int Left, Right;
+};
+
+// The leftmost and rightmost x of a glyph's strokes; nothing for a glyph without strokes.
+std::optional<InkSpan> InkOf(const Glyph& glyph) {
+  std::optional<InkSpan> ink;
+  for (const auto& [x, y] : glyph.Points) {
+    if (x == kPenUp) continue;
+    if (!ink) ink = InkSpan{x, x};
+    ink->Left = std::min(ink->Left, x);
+    ink->Right = std::max(ink->Right, x);
+  }
+  return ink;
+}
+
+bool HasSoundBearings(const Glyph& glyph) {
+  const std::optional<InkSpan> ink = InkOf(glyph);
+  return ink && glyph.Left <= ink->Left && ink->Right <= glyph.Right && glyph.Left < glyph.Right;
+}
+
+void MendBearings(std::vector<Glyph>& glyphs) {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    Glyph& glyph = glyphs[i];
+    const std::optional<InkSpan> ink = InkOf(glyph);
+    if (glyph.Left < glyph.Right || !ink) continue;
+    std::size_t neighbour = i;
+    while (neighbour > 0 && !HasSoundBearings(glyphs[neighbour - 1])) --neighbour;
+    if (neighbour == 0) Fail("no glyph to take the spacing of glyph " + std::to_string(i + 1));
+    const Glyph& model = glyphs[neighbour - 1];
+    const InkSpan model_ink = *InkOf(model);
+    glyph.Left = ink->Left - (model_ink.Left - model.Left);
+    glyph.Right = ink->Right + (model.Right - model_ink.Right);
+  }
+}
+
 std::vector<Glyph> ReadFont(const char* path) {
   std::ifstream in(path);
   if (!in) Fail(std::string("cannot open ") + path);
@@ -74,6 +116,7 @@ std::vector<Glyph> ReadFont(const char* path) {
   if (glyphs.size() != kGlyphCount)
     Fail("expected " + std::to_string(kGlyphCount) + " glyphs, found " +
          std::to_string(glyphs.size()));
+  MendBearings(glyphs);
   return glyphs;
 }
 

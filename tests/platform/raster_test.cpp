@@ -13,7 +13,9 @@
 
 #include "platform/png_writer.h"
 #include "platform/raster_screen.h"
+#include "platform/stroke_font.h"
 #include "platform/text_font.h"
+#include "records/roster.h"
 
 namespace kestora {
 namespace {
@@ -269,6 +271,32 @@ TEST_F(RasterTest, DrawTextHereAdvancesTheCurrentPositionByTheTextWidth) {
   EXPECT_TRUE(Page().Pixels == whole.Pixels);
 }
 
+// At one pixel per font unit each letter of a name lands where the name's own pen puts it, so the
+// letters can be drawn one by one and their ink compared.
+TEST_F(RasterTest, TheLettersOfANameNeverInkTheSamePixel) {
+  std::vector<std::string> names = {"JJJ", "JaJ"};
+  for (int number = 1; number <= kRosterSize; ++number) {
+    names.emplace_back(BuiltInPlayer(number).Name.View());
+  }
+  screen.SetTextScale(20, 17, 1, 1);
+  for (const std::string& name : names) {
+    screen.ClearScreen();
+    screen.DrawText(0, 10, name);
+    const Frame whole = Page();
+    std::vector<int> inked(whole.Pixels.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      screen.ClearScreen();
+      screen.DrawText(StrokeTextUnits(std::string_view(name).substr(0, i)), 10, name.substr(i, 1));
+      for (std::size_t p = 0; p < inked.size(); ++p) inked[p] += Page().Pixels[p] != 0;
+    }
+    SCOPED_TRACE(name);
+    EXPECT_EQ(*std::max_element(inked.begin(), inked.end()), 1) << "two letters overlap";
+    for (std::size_t p = 0; p < inked.size(); ++p) {
+      ASSERT_EQ(inked[p] != 0, whole.Pixels[p] != 0) << "the name is its letters side by side";
+    }
+  }
+}
+
 TEST_F(RasterTest, StrokedTextIsThinEvenWithThickLines) {
   screen.DrawText(10, 10, "Kes-tora");
   const Frame thin = Page();
@@ -387,7 +415,7 @@ struct ReadBack {
 ReadBack ReadPalettePng(const std::string& path) {
   ReadBack out;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                              &std::fclose);
+                                                             &std::fclose);
   if (!file) return out;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
