@@ -1,7 +1,8 @@
 #!/bin/sh
 # The man page stays true: it renders without warnings, it documents every option that
-# kestora-headless accepts (in its synopsis and as an item of its own under OPTIONS), and
-# `cmake --install` puts it into man6.
+# kestora-headless accepts (in its synopsis and as an item of its own under OPTIONS), it names
+# the launcher's folders, and `cmake --install` puts it into man6, compressed, with a link for
+# each of the other two programs.
 # Usage: man_page.sh BUILD_DIR SOURCE_DIR
 set -u
 
@@ -62,14 +63,24 @@ while read -r option; do
     fail "kestora-headless accepts $option but OPTIONS has no item for it"
 done <"$scratch/options"
 
-# 3. Installed into man6, unchanged.
+# 3. The menu launcher, the folder it plays in and where its fresh players file comes from.
+grep -q 'kestora-desktop' "$scratch/synopsis" || fail "the SYNOPSIS does not show kestora-desktop"
+section FILES >"$scratch/files"
+for path in '~/.local/share/kestora' /usr/share/kestora/players.kst; do
+  grep -q -F -e "$path" "$scratch/files" || fail "FILES does not name $path"
+done
+
+# 4. Installed into man6, gzip-compressed and unchanged; the other programs' pages link to it.
 if cmake --install "$build" --prefix "$scratch/root" >"$scratch/install.log" 2>&1; then
-  installed=$(find "$scratch/root" -path '*/man6/kestora.6' | head -n 1)
-  if [ -z "$installed" ]; then
-    fail "cmake --install put no man6/kestora.6 under the prefix"
-  elif ! cmp -s "$installed" "$page"; then
-    fail "the installed $installed differs from docs/kestora.6"
+  man6=$scratch/root/share/man/man6
+  if [ ! -f "$man6/kestora.6.gz" ]; then
+    fail "cmake --install put no share/man/man6/kestora.6.gz under the prefix"
+  elif ! gzip -dc "$man6/kestora.6.gz" | cmp -s - "$page"; then
+    fail "the installed kestora.6.gz does not hold docs/kestora.6"
   fi
+  for name in kestora-headless kestora-desktop; do
+    [ "$(readlink "$man6/$name.6.gz")" = kestora.6.gz ] || fail "$name.6.gz is no link to kestora.6.gz"
+  done
 else
   fail "cmake --install failed:"
   sed 's/^/  /' "$scratch/install.log" >&2
