@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   const std::string_view backend = argc > 1 ? argv[1] : "headless";
   const int points = argc > 2 ? std::atoi(argv[2]) : 8;
   if (backend == "window") {
-    PointTimer<SdlScreen> screen(points);
+    PointTimer<SdlScreen> screen(points, SettingsFile(""));  // the player's settings untouched
     return Measure(screen, backend);
   }
   HeadlessOptions options;

@@ -6,7 +6,8 @@ file(GLOB_RECURSE KESTORA_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
 list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak)/")
 add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
 target_include_directories(kestora_tests PRIVATE tests)
-target_link_libraries(kestora_tests PRIVATE kestora_headless_backend GTest::gmock GTest::gtest_main)
+target_link_libraries(kestora_tests PRIVATE kestora_headless_backend kestora_sdl_backend GTest::gmock
+                                            GTest::gtest_main)
 target_compile_definitions(kestora_tests PRIVATE
   KESTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KESTORA_HEADLESS="$<TARGET_FILE:kestora-headless>"

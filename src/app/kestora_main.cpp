@@ -6,7 +6,7 @@
 #include "platform/sdl/sdl_screen.h"
 
 int main() {
-  kestora::SdlScreen screen;
+  kestora::SdlScreen screen(kestora::SettingsFile::FromEnvironment());
   kestora::FolderFiles files("");
   kestora::Random random;
   kestora::Run run{screen, files, random};

@@ -4,7 +4,8 @@
 # shows for the same keys at every key read: the title, the instructions question and pages, and
 # the sign-up screens, whose names are typed with letters, Shift, Backspace and the extended keys
 # that the name screen turns into letters. The window's own keys (F12 screenshot, Alt+Enter
-# fullscreen and back, Alt+A display mode) must not reach the game. Then closing the window ends
+# fullscreen and back, Alt+A display mode, hurry, pause and resume, mute, volume, the keys shown)
+# must not reach the game. Then closing the window ends
 # the run with 130 and leaves the folder as the headless run leaves it when its keys run out.
 set -eu
 build=$1
@@ -43,7 +44,6 @@ BackSpace Backspace 1
 Tab Tab 1
 Escape Esc 1
 F1 F1 2
-F11 F11 2
 7 '7 1
 question '? 1
 x 'x 1
@@ -74,6 +74,12 @@ xdotool key --window "$window" alt+Return alt+Return
 resize_settles "$window" 640 350 || fail "the fullscreen toggles did not leave 640 x 350"
 [ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/window/kestora-0001.png")" = 0 ] ||
   fail "F12 did not save the title as kestora-0001.png"
+rm "$scratch/window/kestora-0001.png"
+xdotool key --window "$window" F11 Pause Pause alt+p alt+p alt+m alt+m alt+minus alt+equal \
+  alt+plus alt+h shift+F12
+for _ in $(seq 100); do [ -e "$scratch/window/kestora-0001.png" ] && break; sleep 0.1; done
+[ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/window/kestora-0001.png")" = 0 ] ||
+  fail "Shift+F12 did not save the title as kestora-0001.png"
 rm "$scratch/window/kestora-0001.png"
 
 read_number=1

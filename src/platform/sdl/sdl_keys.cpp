@@ -53,8 +53,6 @@ std::optional<DosKey> DosKeyOf(const SDL_Keysym& key) {
       return Plain(9);
     case SDLK_ESCAPE:
       return Plain(27);
-    case SDLK_F11:
-      return Extended(133);
     case SDLK_HOME:
       return Extended(71);
     case SDLK_UP:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "platform/png_writer.h"
 
@@ -24,7 +25,12 @@ void PrintLine(std::string_view line) {
 
 }  // namespace
 
-SdlScreen::SdlScreen() = default;
+SdlScreen::SdlScreen(SettingsFile settings_file) : settings_file_(std::move(settings_file)) {
+  LoadedSettings loaded = settings_file_.Load();
+  if (loaded.Complaint) PrintLine(*loaded.Complaint);
+  settings_ = saved_settings_ = loaded.Values;
+  first_start_ = loaded.FirstStart;
+}
 
 SdlScreen::~SdlScreen() {
   CloseWindow();
@@ -39,7 +45,7 @@ void SdlScreen::OpenGraphics() {
 KeyCode SdlScreen::ReadKeyCode() {
   EnsureWindow();
   DrainEvents();
-  while (keys_.Empty()) {
+  while (keys_.Keys().Empty()) {
     if (Dirty()) PresentNow();
     OpenSpeakerOnce();
     const auto now = Clock::now();
@@ -56,7 +62,7 @@ KeyCode SdlScreen::ReadKeyCode() {
     }
   }
   deadline_ = Clock::now();  // the time spent waiting for the user is no debt of later waits
-  return keys_.Pop();
+  return keys_.Keys().Pop();
 }
 
 void SdlScreen::Wait(int ms) {
@@ -102,15 +108,20 @@ void SdlScreen::Warn(std::string_view message) {
 
 void SdlScreen::EnsureWindow() {
   if (window_.IsOpen()) return;
-  if (const auto reason = window_.Open()) {
+  if (const auto reason = window_.Open(settings_)) {
     FixedText<240> line("kestora: cannot open the game window: ");
     line.Append(*reason);
     EndRun(1, line);
   }
   deadline_ = Clock::now();
+  if (first_start_) ShowWindowKeys();
 }
 
 void SdlScreen::CloseWindow() {
+  if (window_.IsOpen()) {
+    window_.Remember(settings_);
+    SaveSettingsIfChanged();
+  }
   speaker_.Close();
   window_.Close();
   for (std::size_t i = 0; i < warning_count_; ++i) PrintLine(warnings_[i]);
@@ -175,38 +186,62 @@ void SdlScreen::Handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      HandleKeyDown(event.key.keysym, event.key.repeat != 0);
-      break;
+    case SDL_KEYUP:
     case SDL_TEXTINPUT:
-      if (drop_text_) {
-        drop_text_ = false;
-      } else {
-        keys_.PushText(event.text.text);
-      }
+      if (const auto window_key = keys_.Route(event)) OnWindowKey(*window_key);
       break;
     default:
       break;
   }
 }
 
-// The window's own keys are combinations the game never reads; they do not reach it.
-void SdlScreen::HandleKeyDown(const SDL_Keysym& key, bool repeat) {
-  drop_text_ = false;
-  const bool alt = (key.mod & KMOD_ALT) != 0;
-  if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
-    if (!repeat) window_.ToggleFullscreen();
-    return;
+void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
+  if (!event.Pressed || event.Repeat) return;
+  switch (event.Key) {
+    case WindowKey::Fullscreen:
+      window_.ToggleFullscreen();
+      break;
+    case WindowKey::DisplayMode:
+      window_.NextDisplayMode();
+      break;
+    case WindowKey::Screenshot:
+    case WindowKey::RawScreenshot:
+      SaveScreenshot();
+      break;
+    case WindowKey::ShowKeys:
+      ShowWindowKeys();
+      break;
+    case WindowKey::Hurry:
+    case WindowKey::Pause:
+    case WindowKey::Mute:
+    case WindowKey::VolumeUp:
+    case WindowKey::VolumeDown:
+      break;
   }
-  if (alt && key.sym == SDLK_a) {
-    if (!repeat) window_.NextDisplayMode();
-    drop_text_ = true;
-    return;
+  window_.Remember(settings_);
+  SaveSettingsIfChanged();
+}
+
+// The window keys in the title bar for a few seconds: on the first start and on Alt+H.
+void SdlScreen::ShowWindowKeys() {
+  FixedText<240> keys;
+  for (const WindowKeyHelp& help : kWindowKeyHelp) {
+    if (!keys.empty()) keys.Append(", ");
+    keys.Append(help.Keys);
+    keys.Append(' ');
+    keys.Append(help.Does);
   }
-  if (key.sym == SDLK_F12) {
-    if (!repeat) SaveScreenshot();
-    return;
+  window_.Flash(keys, std::chrono::seconds(10));
+}
+
+// Written whenever a setting changes, not only at the end, so a crash keeps them too; the first
+// start writes the file, so that the window keys are shown only once by themselves.
+void SdlScreen::SaveSettingsIfChanged() {
+  if (settings_ == saved_settings_ && !first_start_) return;
+  if (settings_file_.Save(settings_)) {
+    saved_settings_ = settings_;
+    first_start_ = false;
   }
-  if (const auto dos = DosKeyOf(key)) keys_.Push(*dos);
 }
 
 bool SdlScreen::Dirty() const {

@@ -14,9 +14,10 @@
 
 #include "platform/fixed_text.h"
 #include "platform/raster_screen.h"
-#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/settings.h"
+#include "platform/sdl/window_keys.h"
 
 namespace kestora {
 
@@ -24,7 +25,8 @@ constexpr int kInterrupted = 130;
 
 class SdlScreen : public RasterScreen {
  public:
-  SdlScreen();
+  // The window opens with the settings in `settings_file` and keeps them there.
+  explicit SdlScreen(SettingsFile settings_file);
   ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
@@ -47,7 +49,9 @@ class SdlScreen : public RasterScreen {
   void SleepUntil(Clock::time_point wake);
   void DrainEvents();
   void Handle(const SDL_Event& event);
-  void HandleKeyDown(const SDL_Keysym& key, bool repeat);
+  void OnWindowKey(const WindowKeyEvent& event);
+  void ShowWindowKeys();
+  void SaveSettingsIfChanged();
   bool Dirty() const;
   void OpenSpeakerOnce();
   void PresentIfDue(Clock::time_point now);
@@ -57,8 +61,11 @@ class SdlScreen : public RasterScreen {
   SdlWindow window_;
   SdlSpeaker speaker_;
   bool speaker_tried_ = false;
-  KeyQueue keys_;
-  bool drop_text_ = false;  // the text of a key combination taken by the window
+  KeyRouter keys_;
+  SettingsFile settings_file_;
+  Settings settings_;        // as the window has them now
+  Settings saved_settings_;  // as the file has them
+  bool first_start_ = false;
   Clock::time_point deadline_{};
   Clock::time_point last_present_{};
   std::uint64_t presented_generation_ = 0;

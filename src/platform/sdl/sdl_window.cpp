@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace kestora {
 namespace {
 
 constexpr char kTitle[] = "Kes-Tora";
-constexpr auto kFlashTime = std::chrono::seconds(2);
 
 constexpr std::array<std::uint32_t, 16> ArgbPalette() {
   std::array<std::uint32_t, 16> argb{};
@@ -26,16 +24,27 @@ FixedText<200> Reason(std::string_view what) {
   return FixedText<200>(what);
 }
 
+constexpr int kDecorations = 64;
+
 // A 4:3 window as large as the desktop comfortably holds: 1280 x 960, 960 x 720 or 640 x 480.
-void DefaultSize(int& width, int& height) {
-  SDL_Rect usable{0, 0, 640, 480};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  constexpr int kDecorations = 64;
+void DefaultSize(const SDL_Rect& usable, int& width, int& height) {
   for (const int half_width : {640, 480, 320}) {
     width = 2 * half_width;
     height = width * 3 / 4;
     if (width <= usable.w && height + kDecorations <= usable.h) return;
   }
+}
+
+// The remembered size when it still fits the desktop, else the default one.
+void StartSize(const Settings& settings, int& width, int& height) {
+  SDL_Rect usable{0, 0, 640, 480};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  width = settings.WindowWidth;
+  height = settings.WindowHeight;
+  if (width >= kScreenWidth / 4 && height >= kScreenHeight / 4 && width <= usable.w &&
+      height <= usable.h)
+    return;
+  DefaultSize(usable, width, height);
 }
 
 bool IsSet(const char* variable) {
@@ -71,7 +80,7 @@ SdlWindow::~SdlWindow() {
   Close();
 }
 
-std::optional<FixedText<200>> SdlWindow::Open() {
+std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   // SDL quietly falls back to an invisible window when there is no display, and its display
   // probes print their own complaints; so look for a display first and probe only that kind.
@@ -88,9 +97,13 @@ std::optional<FixedText<200>> SdlWindow::Open() {
     return Reason("no display answers");
   }
   int width = 0, height = 0;
-  DefaultSize(width, height);
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE);
+  StartSize(settings, width, height);
+  windowed_width_ = width;
+  windowed_height_ = height;
+  mode_ = settings.Mode;
+  window_ = SDL_CreateWindow(
+      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr && window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
@@ -178,8 +191,12 @@ void SdlWindow::NextDisplayMode() {
   Invalidate();
 }
 
+bool SdlWindow::IsFullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlWindow::ToggleFullscreen() {
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+  if (IsFullscreen()) {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowSize(window_, windowed_width_, windowed_height_);
   } else {
@@ -189,18 +206,45 @@ void SdlWindow::ToggleFullscreen() {
   Invalidate();
 }
 
-void SdlWindow::Flash(std::string_view note) {
-  char title[160];
-  std::snprintf(title, sizeof title, "%s - %.*s", kTitle, static_cast<int>(note.size()),
-                note.data());
-  SDL_SetWindowTitle(window_, title);
-  flash_ends_ = Clock::now() + kFlashTime;
+void SdlWindow::Remember(Settings& settings) const {
+  settings.Mode = mode_;
+  settings.Fullscreen = IsFullscreen();
+  if (settings.Fullscreen) {
+    settings.WindowWidth = windowed_width_;
+    settings.WindowHeight = windowed_height_;
+  } else {
+    SDL_GetWindowSize(window_, &settings.WindowWidth, &settings.WindowHeight);
+  }
+}
+
+void SdlWindow::SetStatus(std::string_view status) {
+  status_ = status;
+  ShowTitle();
+}
+
+void SdlWindow::Flash(std::string_view note, Clock::duration time) {
+  note_ = note;
+  flash_ends_ = Clock::now() + time;
+  ShowTitle();
 }
 
 void SdlWindow::Tick(Clock::time_point now) {
   if (!flash_ends_ || now < *flash_ends_) return;
-  SDL_SetWindowTitle(window_, kTitle);
+  note_.Clear();
   flash_ends_.reset();
+  ShowTitle();
+}
+
+// "Kes-Tora", then the lasting status and the passing note, each after a dash.
+void SdlWindow::ShowTitle() {
+  FixedText<sizeof kTitle + 2 * (3 + kNoteLength)> title(kTitle);
+  for (const std::string_view part : {status_.View(), note_.View()}) {
+    if (part.empty()) continue;
+    title.Append(" - ");
+    title.Append(part);
+  }
+  title.Append('\0');
+  SDL_SetWindowTitle(window_, title.View().data());
 }
 
 }  // namespace kestora

@@ -10,6 +10,7 @@
 #include "platform/fixed_text.h"
 #include "platform/frame.h"
 #include "platform/sdl/display_geometry.h"
+#include "platform/sdl/settings.h"
 
 namespace kestora {
 
@@ -22,8 +23,9 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Opens the window; on failure returns the reason in one line.
-  std::optional<FixedText<200>> Open();
+  // Opens the window in the display mode, size and fullscreen state of `settings`; on failure
+  // returns the reason in one line.
+  std::optional<FixedText<200>> Open(const Settings& settings);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
@@ -35,8 +37,12 @@ class SdlWindow {
 
   void NextDisplayMode();
   void ToggleFullscreen();
-  // Shows `note` after the title for a moment.
-  void Flash(std::string_view note);
+  // The display mode, fullscreen state and windowed size, as settings to remember.
+  void Remember(Settings& settings) const;
+  // Shows `status` after the title until it is changed ("" for none).
+  void SetStatus(std::string_view status);
+  // Shows `note` after the title (and the status) for `time`.
+  void Flash(std::string_view note, Clock::duration time = std::chrono::seconds(2));
   // Puts the plain title back once a note's time is up.
   void Tick(Clock::time_point now);
   // When Tick next has something to do, if ever.
@@ -44,6 +50,8 @@ class SdlWindow {
 
  private:
   bool EnsureUpscaled(int factor);
+  bool IsFullscreen() const;
+  void ShowTitle();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -53,6 +61,8 @@ class SdlWindow {
   DisplayMode mode_ = DisplayMode::Aspect4x3;
   bool stale_ = true;
   int windowed_width_ = 0, windowed_height_ = 0;
+  static constexpr std::size_t kNoteLength = 240;
+  FixedText<kNoteLength> status_, note_;
   std::optional<Clock::time_point> flash_ends_;
 };
 

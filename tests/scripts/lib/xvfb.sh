@@ -10,6 +10,8 @@ src=$(cd "$src" && pwd)
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 scratch=$(mktemp -d)
+# The window keeps its settings here, not in the user's own config folder.
+export XDG_CONFIG_HOME="$scratch/config"
 xvfb_pid=""
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null

@@ -1,0 +1,181 @@
+#include "platform/sdl/settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/folder_files.h"
+
+namespace kestora {
+namespace {
+
+constexpr std::string_view kFileName = "settings.conf";
+constexpr std::size_t kMaxFileBytes = 4096;
+
+struct SettingField {
+  std::string_view Name;
+  bool (*Read)(std::string_view value, Settings& settings);
+  void (*Write)(const Settings& settings, SettingsText& out);
+};
+
+bool ReadYesNo(std::string_view value, bool& out) {
+  if (value != "yes" && value != "no") return false;
+  out = value == "yes";
+  return true;
+}
+
+template <bool Settings::*Field>
+constexpr SettingField YesNo(std::string_view name) {
+  return {name, [](std::string_view value, Settings& s) { return ReadYesNo(value, s.*Field); },
+          [](const Settings& s, SettingsText& out) { out.Append(s.*Field ? "yes" : "no"); }};
+}
+
+template <int Settings::*Field, int Min, int Max>
+constexpr SettingField Number(std::string_view name) {
+  return {name,
+          [](std::string_view value, Settings& s) {
+            int n = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (error != std::errc() || end != value.data() + value.size() || n < Min || n > Max)
+              return false;
+            s.*Field = n;
+            return true;
+          },
+          [](const Settings& s, SettingsText& out) { out.AppendInt(s.*Field); }};
+}
+
+struct ModeName {
+  DisplayMode Mode;
+  std::string_view Name;
+};
+constexpr ModeName kModeNames[] = {{DisplayMode::Aspect4x3, "4:3"},
+                                   {DisplayMode::SquarePixels, "square-pixels"},
+                                   {DisplayMode::WholeRows, "whole-rows"}};
+
+constexpr SettingField kDisplayMode = {"display-mode",
+                                       [](std::string_view value, Settings& s) {
+                                         for (const ModeName& m : kModeNames) {
+                                           if (m.Name == value) {
+                                             s.Mode = m.Mode;
+                                             return true;
+                                           }
+                                         }
+                                         return false;
+                                       },
+                                       [](const Settings& s, SettingsText& out) {
+                                         for (const ModeName& m : kModeNames) {
+                                           if (m.Mode == s.Mode) out.Append(m.Name);
+                                         }
+                                       }};
+
+constexpr int kLargestWindow = 16384;
+
+constexpr SettingField kSettingFields[] = {
+    kDisplayMode,
+    YesNo<&Settings::Fullscreen>("fullscreen"),
+    Number<&Settings::WindowWidth, 0, kLargestWindow>("window-width"),
+    Number<&Settings::WindowHeight, 0, kLargestWindow>("window-height"),
+    YesNo<&Settings::Muted>("mute"),
+    Number<&Settings::Volume, 0, kMaxVolume>("volume"),
+};
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One "name = value" line over `settings`; blank lines and "#" comments are understood too.
+bool ParseLine(std::string_view line, Settings& settings) {
+  line = Trimmed(line);
+  if (line.empty() || line.front() == '#') return true;
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  const std::string_view name = Trimmed(line.substr(0, equals));
+  const std::string_view value = Trimmed(line.substr(equals + 1));
+  for (const SettingField& field : kSettingFields) {
+    if (field.Name == name) return field.Read(value, settings);
+  }
+  return false;
+}
+
+// mkdir -p with the private mode the XDG folders ask for; existing folders are fine.
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+int ParseSettings(std::string_view text, Settings& settings) {
+  int first_bad = 0;
+  for (int number = 1; !text.empty(); ++number) {
+    const auto end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!ParseLine(line, settings) && first_bad == 0) first_bad = number;
+  }
+  return first_bad;
+}
+
+SettingsText FormatSettings(const Settings& settings) {
+  SettingsText text("# Kes-Tora window settings, written by the game.\n");
+  text.Append("# display-mode: 4:3, square-pixels or whole-rows; volume: 0 to 10.\n");
+  for (const SettingField& field : kSettingFields) {
+    text.Append(field.Name);
+    text.Append(" = ");
+    field.Write(settings, text);
+    text.Append('\n');
+  }
+  return text;
+}
+
+SettingsFile::SettingsFile(std::string folder) : folder_(std::move(folder)) {}
+
+SettingsFile SettingsFile::FromEnvironment() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return SettingsFile(std::string(config) + "/kestora");
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/')
+    return SettingsFile(std::string(home) + "/.config/kestora");
+  return SettingsFile("");
+}
+
+LoadedSettings SettingsFile::Load() const {
+  LoadedSettings loaded;
+  if (folder_.empty()) return loaded;
+  FolderFiles folder(folder_);
+  const int error = folder.OpenForReading(kFileName);
+  loaded.FirstStart = error == ENOENT;
+  if (error != 0) return loaded;
+  FixedText<kMaxFileBytes> text;
+  for (int byte = folder.ReadByte(); byte >= 0; byte = folder.ReadByte()) {
+    if (!text.Append(static_cast<char>(byte))) break;
+  }
+  folder.CloseReading();
+  const int bad_line = ParseSettings(text, loaded.Values);
+  if (bad_line != 0) {
+    SettingsComplaint complaint("kestora: ");
+    complaint.Append(folder_);
+    complaint.Append('/');
+    complaint.Append(kFileName);
+    complaint.Append(" line ");
+    complaint.AppendInt(bad_line);
+    complaint.Append(" is not a setting this game knows; its default is used");
+    loaded.Complaint = complaint;
+  }
+  return loaded;
+}
+
+bool SettingsFile::Save(const Settings& settings) const {
+  if (folder_.empty() || !MakeFolders(folder_)) return false;
+  return FolderFiles(folder_).ReplaceFile(kFileName, FormatSettings(settings)) == 0;
+}
+
+}  // namespace kestora

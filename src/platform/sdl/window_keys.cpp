@@ -1,0 +1,56 @@
+#include "platform/sdl/window_keys.h"
+
+namespace kestora {
+namespace {
+
+bool Matches(Modifiers with, Uint16 mod) {
+  const bool alt = (mod & KMOD_ALT) != 0, shift = (mod & KMOD_SHIFT) != 0;
+  switch (with) {
+    case Modifiers::Any:
+      return true;
+    case Modifiers::Alt:
+      return alt;
+    case Modifiers::Shift:
+      return shift && !alt;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<WindowKey> WindowKeyOf(const SDL_Keysym& key) {
+  for (const WindowKeyBinding& binding : kWindowKeyBindings) {
+    if (binding.Sym == key.sym && Matches(binding.With, key.mod)) return binding.Key;
+  }
+  return std::nullopt;
+}
+
+std::optional<WindowKeyEvent> KeyRouter::Route(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN: {
+      const auto window_key = WindowKeyOf(event.key.keysym);
+      // A window key that types a character (Alt+A) also sends that character as text input.
+      drop_text_ = window_key.has_value();
+      if (window_key) return WindowKeyEvent{*window_key, true, event.key.repeat != 0};
+      const auto dos = DosKeyOf(event.key.keysym);
+      if (dos && !dropping_) keys_.Push(*dos);
+      return std::nullopt;
+    }
+    case SDL_KEYUP:
+      if (const auto window_key = WindowKeyOf(event.key.keysym)) {
+        return WindowKeyEvent{*window_key, false, false};
+      }
+      return std::nullopt;
+    case SDL_TEXTINPUT:
+      if (drop_text_) {
+        drop_text_ = false;
+      } else if (!dropping_) {
+        keys_.PushText(event.text.text);
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace kestora

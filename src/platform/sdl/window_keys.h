@@ -1,0 +1,96 @@
+#pragma once
+// The window's own keys, and the one place where every key event is routed: a window key goes
+// to the window and never reaches the game; every other key becomes the DOS codes the game reads.
+//
+// To add a window key: a value in `WindowKey`, a row in `kWindowKeyBindings` (and in
+// `kWindowKeyHelp`, which the title bar and --help list), and a case in SdlScreen::OnWindowKey.
+#include <SDL.h>
+
+#include <optional>
+#include <string_view>
+
+#include "platform/sdl/sdl_keys.h"
+
+namespace kestora {
+
+enum class WindowKey {
+  Fullscreen,
+  DisplayMode,
+  Screenshot,     // the picture as the display mode shows it
+  RawScreenshot,  // the 640 x 350 frame
+  Hurry,          // held: waits run faster
+  Pause,
+  Mute,
+  VolumeUp,
+  VolumeDown,
+  ShowKeys,
+};
+
+// Which modifiers a binding asks for. Alt and Shift are matched on either side; Ctrl and the
+// lock keys are not looked at.
+enum class Modifiers { Any, Alt, Shift };
+
+struct WindowKeyBinding {
+  SDL_Keycode Sym;
+  Modifiers With;
+  WindowKey Key;
+};
+
+inline constexpr WindowKeyBinding kWindowKeyBindings[] = {
+    {SDLK_RETURN, Modifiers::Alt, WindowKey::Fullscreen},
+    {SDLK_KP_ENTER, Modifiers::Alt, WindowKey::Fullscreen},
+    {SDLK_a, Modifiers::Alt, WindowKey::DisplayMode},
+    {SDLK_F12, Modifiers::Shift, WindowKey::RawScreenshot},
+    {SDLK_F12, Modifiers::Any, WindowKey::Screenshot},
+    {SDLK_F11, Modifiers::Any, WindowKey::Hurry},
+    {SDLK_PAUSE, Modifiers::Any, WindowKey::Pause},
+    {SDLK_p, Modifiers::Alt, WindowKey::Pause},
+    {SDLK_m, Modifiers::Alt, WindowKey::Mute},
+    {SDLK_EQUALS, Modifiers::Alt, WindowKey::VolumeUp},
+    {SDLK_PLUS, Modifiers::Alt, WindowKey::VolumeUp},
+    {SDLK_KP_PLUS, Modifiers::Alt, WindowKey::VolumeUp},
+    {SDLK_MINUS, Modifiers::Alt, WindowKey::VolumeDown},
+    {SDLK_KP_MINUS, Modifiers::Alt, WindowKey::VolumeDown},
+    {SDLK_h, Modifiers::Alt, WindowKey::ShowKeys},
+};
+
+struct WindowKeyHelp {
+  std::string_view Keys;
+  std::string_view Does;
+};
+
+inline constexpr WindowKeyHelp kWindowKeyHelp[] = {
+    {"Alt+Enter", "fullscreen"}, {"Alt+A", "display mode"},
+    {"F11 (held)", "hurry"},     {"Pause or Alt+P", "pause"},
+    {"Alt+M", "mute"},           {"Alt+Minus / Alt+Plus", "volume"},
+    {"F12", "screenshot"},       {"Shift+F12", "raw 640x350 screenshot"},
+    {"Alt+H", "these keys"},
+};
+
+// The window key a key press stands for, if any.
+std::optional<WindowKey> WindowKeyOf(const SDL_Keysym& key);
+
+struct WindowKeyEvent {
+  WindowKey Key;
+  bool Pressed;  // false: released
+  bool Repeat;   // a repeat of a held key
+};
+
+class KeyRouter {
+ public:
+  // Takes one event: returns the window key it presses or releases; the codes of a game key are
+  // queued for the game, unless game keys are being dropped. Other events are left alone.
+  std::optional<WindowKeyEvent> Route(const SDL_Event& event);
+
+  // While true (the game is paused), game keys are dropped, not queued.
+  void DropGameKeys(bool drop) { dropping_ = drop; }
+
+  KeyQueue& Keys() { return keys_; }
+
+ private:
+  KeyQueue keys_;
+  bool dropping_ = false;
+  bool drop_text_ = false;  // the text input of the last key press belongs to a window key
+};
+
+}  // namespace kestora
