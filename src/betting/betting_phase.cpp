@@ -82,7 +82,7 @@ void WorkBoards(Run& run) {
   }
 }
 
-double& PoolOf(Tote& tote, const Bet& bet) {
+WholeDollars& PoolOf(Tote& tote, const Bet& bet) {
   const std::int16_t a = bet.Posts[1], b = bet.Posts[2];
   switch (bet.Type) {
     case BetType::Win:

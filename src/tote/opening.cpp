@@ -1,7 +1,5 @@
 #include "tote/opening.h"
 
-#include <cmath>
-
 #include "app/run.h"
 
 namespace kestora {
@@ -67,28 +65,25 @@ void SumStraightPools(Tote& tote) {
 void PostPairOdds(Tote& tote) {
   for (int i = 1; i <= kPosts - 1; ++i) {
     for (int j = kPosts; j >= i + 1; --j) {
-      tote.QuinelaOdds[i][j] = std::trunc(tote.QuinelaTotal / tote.QuinelaPool[i][j]);
+      tote.QuinelaOdds[i][j] = static_cast<double>(tote.QuinelaTotal / tote.QuinelaPool[i][j]);
     }
   }
   for (int i = 1; i <= kPosts; ++i) {
     for (int j = 1; j <= kPosts; ++j) {
       if (j != i)
-        tote.PerfectaOdds[i][j] = std::trunc(tote.PerfectaTotal / tote.PerfectaPool[i][j]);
+        tote.PerfectaOdds[i][j] = static_cast<double>(tote.PerfectaTotal / tote.PerfectaPool[i][j]);
     }
   }
 }
 
-void Post(double raw, double& odds, std::int16_t& den) {
-  const StraightOdds snapped = SnapStraightOdds(raw);
-  odds = snapped.N;
-  den = snapped.D;
-}
-
-void PostStraightOdds(Tote& tote) {
+void PostEveryStraightOdds(Tote& tote) {
   for (int p = 1; p <= kPosts; ++p) {
-    Post(tote.WinTotal / tote.WinPool[p], tote.WinOdds[p], tote.WinOddsDen[p]);
-    Post(tote.PlaceTotal / tote.PlacePool[p] / 3, tote.PlaceOdds[p], tote.PlaceOddsDen[p]);
-    Post(tote.ShowTotal / tote.ShowPool[p] / 4, tote.ShowOdds[p], tote.ShowOddsDen[p]);
+    PostStraightOdds(tote.WinTotal, tote.WinPool[p], kWinShare, tote.WinOdds[p],
+                     tote.WinOddsDen[p]);
+    PostStraightOdds(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare, tote.PlaceOdds[p],
+                     tote.PlaceOddsDen[p]);
+    PostStraightOdds(tote.ShowTotal, tote.ShowPool[p], kShowShare, tote.ShowOdds[p],
+                     tote.ShowOddsDen[p]);
   }
 }
 
@@ -103,15 +98,24 @@ void OpenTote(Run& run) {
   tote.TrifectaPrice = static_cast<std::int16_t>(run.random.Draw(1000) + 500);
   SumStraightPools(tote);
   PostPairOdds(tote);
-  PostStraightOdds(tote);
+  PostEveryStraightOdds(tote);
 }
 
-StraightOdds SnapStraightOdds(double raw) {
-  if (raw >= 2) return {std::trunc(raw), 1};
-  if (raw >= 1.8) return {9, 5};
-  if (raw >= 1.6) return {8, 5};
-  if (raw >= 1.4) return {7, 5};
+// x = n / d is at least a / b exactly when n * b >= a * d (d > 0): no quotient is rounded.
+StraightOdds SnapStraightOdds(WholeDollars numerator, WholeDollars denominator) {
+  const auto at_least = [&](int a, int b) { return numerator * b >= a * denominator; };
+  if (at_least(2, 1)) return {static_cast<double>(numerator / denominator), 1};
+  if (at_least(9, 5)) return {9, 5};
+  if (at_least(8, 5)) return {8, 5};
+  if (at_least(7, 5)) return {7, 5};
   return {6, 5};
+}
+
+void PostStraightOdds(WholeDollars total, WholeDollars pool, int share, double& odds,
+                      std::int16_t& den) {
+  const StraightOdds posted = SnapStraightOdds(total, pool * share);
+  odds = posted.N;
+  den = posted.D;
 }
 
 }  // namespace kestora

@@ -2,6 +2,8 @@
 // The house money that seeds every pool at the start of a game, and the opening odds.
 #include <cstdint>
 
+#include "tote/tote.h"
+
 namespace kestora {
 
 struct Run;
@@ -17,8 +19,16 @@ struct StraightOdds {
 // trifecta price and posts the opening odds.
 void OpenTote(Run& run);
 
-// Snaps a raw straight odds value to the tote's price ladder: whole N : 1 from 2 up, then
-// 9 : 5, 8 : 5, 7 : 5 and 6 : 5.
-StraightOdds SnapStraightOdds(double raw);
+// Snaps the raw straight odds value numerator / denominator (denominator > 0) to the tote's
+// price ladder: whole N : 1 from 2 up, then 9 : 5, 8 : 5, 7 : 5 and 6 : 5. A value equal to a
+// threshold takes the row the threshold starts; the comparisons are exact.
+StraightOdds SnapStraightOdds(WholeDollars numerator, WholeDollars denominator);
+
+// The raw straight value is the total over the entry's pool, divided further by the share:
+constexpr int kWinShare = 1, kPlaceShare = 3, kShowShare = 4;
+
+// Posts total / pool / share on the ladder into an entry's odds and denominator.
+void PostStraightOdds(WholeDollars total, WholeDollars pool, int share, double& odds,
+                      std::int16_t& den);
 
 }  // namespace kestora

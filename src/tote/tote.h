@@ -7,14 +7,20 @@
 
 namespace kestora {
 
+// Pools and totals hold whole dollars: house seeds and stakes are whole, so every odds value is
+// an exact fraction and the price ladder is decided without rounding.
+using WholeDollars = std::int64_t;
+
 using PostTable = OneBased<double, kPosts>;
 using PairTable = OneBased<OneBased<double, kPosts>, kPosts>;  // [first post][second post]
+using PostPools = OneBased<WholeDollars, kPosts>;
+using PairPools = OneBased<OneBased<WholeDollars, kPosts>, kPosts>;
 using DenTable = OneBased<std::int16_t, kPosts>;
 
 struct Tote {
-  PostTable WinPool, PlacePool, ShowPool;
-  PairTable QuinelaPool, PerfectaPool;
-  double WinTotal = 0, PlaceTotal = 0, ShowTotal = 0, QuinelaTotal = 0, PerfectaTotal = 0;
+  PostPools WinPool, PlacePool, ShowPool;
+  PairPools QuinelaPool, PerfectaPool;
+  WholeDollars WinTotal = 0, PlaceTotal = 0, ShowTotal = 0, QuinelaTotal = 0, PerfectaTotal = 0;
   PostTable WinOdds, PlaceOdds, ShowOdds;
   DenTable WinOddsDen, PlaceOddsDen, ShowOddsDen;
   PairTable QuinelaOdds, PerfectaOdds;

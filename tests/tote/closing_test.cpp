@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "betting/settlement.h"
 #include "screens/recorded_run.h"
 #include "tote/opening.h"
 
@@ -19,20 +20,15 @@ using ::testing::ElementsAre;
 // The straight pools of the tote every case starts from; every pair entry holds 1000.
 // Win: post 1 is posted 9 : 5 (8500 / 4300), the others 14 : 1.
 // Place: post 3's raw value is 2.3 (posted 2 : 1). Show: post 5 is posted 6 : 5.
-constexpr std::array<double, kPosts> kWinPools = {4300, 600, 600, 600, 600, 600, 600, 600};
-constexpr std::array<double, kPosts> kPlacePools = {842, 843, 1000, 843, 843, 843, 843, 843};
-constexpr std::array<double, kPosts> kShowPools = {1000, 1000, 1000, 1000, 1750, 1000, 1000, 1000};
+using Pools = std::array<WholeDollars, kPosts>;
+constexpr Pools kWinPools = {4300, 600, 600, 600, 600, 600, 600, 600};
+constexpr Pools kPlacePools = {842, 843, 1000, 843, 843, 843, 843, 843};
+constexpr Pools kShowPools = {1000, 1000, 1000, 1000, 1750, 1000, 1000, 1000};
 
-double Sum(const std::array<double, kPosts>& pools) {
-  double total = 0;
-  for (const double pool : pools) total += pool;
+WholeDollars Sum(const Pools& pools) {
+  WholeDollars total = 0;
+  for (const WholeDollars pool : pools) total += pool;
   return total;
-}
-
-void PostOpening(double raw, double& odds, std::int16_t& den) {
-  const StraightOdds posted = SnapStraightOdds(raw);
-  odds = posted.N;
-  den = posted.D;
 }
 
 // The tote as the opening leaves it for these pools.
@@ -46,9 +42,12 @@ void Open(Tote& tote) {
     tote.WinPool[p] = kWinPools[p - 1];
     tote.PlacePool[p] = kPlacePools[p - 1];
     tote.ShowPool[p] = kShowPools[p - 1];
-    PostOpening(tote.WinTotal / tote.WinPool[p], tote.WinOdds[p], tote.WinOddsDen[p]);
-    PostOpening(tote.PlaceTotal / tote.PlacePool[p] / 3, tote.PlaceOdds[p], tote.PlaceOddsDen[p]);
-    PostOpening(tote.ShowTotal / tote.ShowPool[p] / 4, tote.ShowOdds[p], tote.ShowOddsDen[p]);
+    PostStraightOdds(tote.WinTotal, tote.WinPool[p], kWinShare, tote.WinOdds[p],
+                     tote.WinOddsDen[p]);
+    PostStraightOdds(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare, tote.PlaceOdds[p],
+                     tote.PlaceOddsDen[p]);
+    PostStraightOdds(tote.ShowTotal, tote.ShowPool[p], kShowShare, tote.ShowOdds[p],
+                     tote.ShowOddsDen[p]);
     for (int q = 1; q <= kPosts; ++q) {
       if (q == p) continue;
       tote.PerfectaPool[p][q] = 1000;
@@ -207,8 +206,99 @@ TEST(CloseTote, PairOddsOfAnEntryWithBetsAreHalfTheOpeningFormula) {
   EXPECT_EQ(t.QuinelaOdds[2][6], 28);
 
   const auto perfecta = CloseAfter({{1, BetType::Perfecta, {5, 2}, 10}});
-  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[5][2], std::trunc(56010.0 / 1010 / 2));
+  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[5][2], 27);  // 56010 / 1010 / 2 = 27.7
   EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[2][5], 56);
+}
+
+Price QuinelaPrice(const Tote& t, int) {
+  return {t.QuinelaOdds[2][5], 1};
+}
+Price PerfectaPrice(const Tote& t, int) {
+  return {t.PerfectaOdds[5][2], 1};
+}
+
+// The entry of each kind that the threshold cases bet on: post 6, quinela [2][5], perfecta [5][2].
+struct EntryOf {
+  BetType Type;
+  std::vector<std::int16_t> Posts;
+  Price (*Read)(const Tote&, int);
+  WholeDollars Tote::*Total;
+  WholeDollars& (*Pool)(Tote&);
+};
+const EntryOf kWin{BetType::Win, {6}, WinPrice, &Tote::WinTotal, [](Tote& t) -> WholeDollars& {
+                     return t.WinPool[6];
+                   }};
+const EntryOf kPlace{
+    BetType::Place, {6}, PlacePrice, &Tote::PlaceTotal, [](Tote& t) -> WholeDollars& {
+      return t.PlacePool[6];
+    }};
+const EntryOf kShow{BetType::Show, {6}, ShowPrice, &Tote::ShowTotal, [](Tote& t) -> WholeDollars& {
+                      return t.ShowPool[6];
+                    }};
+const EntryOf kQuinela{
+    BetType::Quinela, {5, 2}, QuinelaPrice, &Tote::QuinelaTotal, [](Tote& t) -> WholeDollars& {
+      return t.QuinelaPool[2][5];
+    }};
+const EntryOf kPerfecta{
+    BetType::Perfecta, {5, 2}, PerfectaPrice, &Tote::PerfectaTotal, [](Tote& t) -> WholeDollars& {
+      return t.PerfectaPool[5][2];
+    }};
+
+// After a $1 bet the entry's total and pool are the case's; totals land exactly on a rung and
+// one dollar below it (pair odds: on a whole number and below it).
+TEST(CloseTote, AValueExactlyOnARungTakesTheRowItStarts) {
+  struct Case {
+    const EntryOf& Entry;
+    WholeDollars Total, Pool;
+    Price Expected;
+  };
+  const Case cases[] = {
+      {kWin, 8000, 4000, {2, 1}},       {kWin, 7999, 4000, {9, 5}},
+      {kWin, 7200, 4000, {9, 5}},       {kWin, 7199, 4000, {8, 5}},
+      {kWin, 6400, 4000, {8, 5}},       {kWin, 6399, 4000, {7, 5}},
+      {kWin, 5600, 4000, {7, 5}},       {kWin, 5599, 4000, {6, 5}},
+      {kPlace, 24000, 4000, {2, 1}},    {kPlace, 23999, 4000, {9, 5}},
+      {kPlace, 21600, 4000, {9, 5}},    {kPlace, 21599, 4000, {8, 5}},
+      {kPlace, 19200, 4000, {8, 5}},    {kPlace, 19199, 4000, {7, 5}},
+      {kPlace, 16800, 4000, {7, 5}},    {kPlace, 16799, 4000, {6, 5}},
+      {kShow, 32000, 4000, {2, 1}},     {kShow, 31999, 4000, {9, 5}},
+      {kShow, 28800, 4000, {9, 5}},     {kShow, 28799, 4000, {8, 5}},
+      {kShow, 25600, 4000, {8, 5}},     {kShow, 25599, 4000, {7, 5}},
+      {kShow, 22400, 4000, {7, 5}},     {kShow, 22399, 4000, {6, 5}},
+      {kQuinela, 28000, 1000, {14, 1}}, {kQuinela, 27999, 1000, {13, 1}},
+      {kPerfecta, 6000, 1000, {3, 1}},  {kPerfecta, 5999, 1000, {2, 1}},
+  };
+  for (const Case& c : cases) {
+    Closed closed;
+    kestora::Run& run = closed.r.run;
+    Open(run.tote);
+    run.tote.*c.Entry.Total = c.Total - 1;
+    c.Entry.Pool(run.tote) = c.Pool - 1;
+    Place(run, {1, c.Entry.Type, c.Entry.Posts, 1});
+    CloseTote(run);
+    EXPECT_EQ(c.Entry.Read(run.tote, 6), c.Expected) << c.Total << " over " << c.Pool;
+  }
+}
+
+// The run that found the fault: $70 on post 1, then $1 on post 6 brings the total to 19200 over
+// a pool of 4000, exactly 1.6.
+TEST(CloseTote, APlaceValueOfExactly1Point6PostsAndPays8To5) {
+  Closed closed;
+  kestora::Run& run = closed.r.run;
+  Open(run.tote);
+  run.tote.PlaceTotal = 19200 - 71;
+  run.tote.PlacePool[6] = 3999;
+  Place(run, {1, BetType::Place, {1}, 70});
+  Place(run, {1, BetType::Place, {6}, 1});
+  CloseTote(run);
+  EXPECT_EQ(PlacePrice(run.tote, 6), (Price{8, 5}));
+
+  OneBased<LineupEntry, 3> placing{};
+  placing[1].Post = 3;
+  placing[2].Post = 6;
+  placing[3].Post = 2;
+  const Bet& one_dollar = run.betting.Bettors[1].Bets[2];
+  EXPECT_EQ(Payoff(one_dollar, run.tote, placing), Cents{160});
 }
 
 TEST(CloseTote, QuinelaChosenEitherWayFoldsIntoTheEntryOfTheLowerPost) {

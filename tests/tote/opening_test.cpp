@@ -2,25 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
 #include "betting/betting_fixture.h"
 
 namespace kestora {
+
+void PrintTo(const StraightOdds& odds, std::ostream* os) { *os << odds.N << " : " << odds.D; }
+
 namespace {
 
 using fixture::ScriptedRun;
 
 TEST(SnapStraightOdds, ThresholdsStartTheirRowAndWholeOddsAreCutNotRounded) {
   struct Case {
-    double Raw, N;
+    WholeDollars Numerator, Denominator;
+    double N;
     int D;
   };
-  const Case cases[] = {{2.0, 2, 1},   {1.9999, 9, 5}, {1.8, 9, 5},     {1.7999, 8, 5},
-                        {1.6, 8, 5},   {1.5999, 7, 5}, {1.4, 7, 5},     {1.3999, 6, 5},
-                        {0.001, 6, 5}, {14.97, 14, 1}, {8.0, 8, 1},     {8.0 / 3, 2, 1},
-                        {1.25, 6, 5},  {2.1875, 2, 1}, {431.99, 431, 1}};
+  const Case cases[] = {{2, 1, 2, 1},         {19999, 10000, 9, 5}, {9, 5, 9, 5},
+                        {17999, 10000, 8, 5}, {8, 5, 8, 5},         {15999, 10000, 7, 5},
+                        {7, 5, 7, 5},         {13999, 10000, 6, 5}, {1, 1000, 6, 5},
+                        {1497, 100, 14, 1},   {8, 1, 8, 1},         {8, 3, 2, 1},
+                        {5, 4, 6, 5},         {35, 16, 2, 1},       {43199, 100, 431, 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SnapStraightOdds(c.Raw), (StraightOdds{c.N, static_cast<std::int16_t>(c.D)}))
-        << c.Raw;
+    EXPECT_EQ(SnapStraightOdds(c.Numerator, c.Denominator),
+              (StraightOdds{c.N, static_cast<std::int16_t>(c.D)}))
+        << c.Numerator << " / " << c.Denominator;
   }
 }
 
@@ -113,6 +123,79 @@ TEST(OpenTote, PairOddsAreTheWholePartOfTotalOverEntry) {
   EXPECT_EQ(t.QuinelaOdds[1][7], 29);   // 14999 / 500 = 29.998
   EXPECT_EQ(t.PerfectaOdds[1][2], 19);  // 289999 / 14999 = 19.33
   EXPECT_EQ(t.PerfectaOdds[2][1], 57);  // 289999 / 5000 = 57.9998
+}
+
+// The draws of one kind of pool in the opening's order of draws: the entry the cases look at
+// (post 1, quinela [1][8] or perfecta [1][2]) is drawn first; slot k sits on post k.
+struct PoolDraws {
+  int First, Stride, Count, Range;
+  std::vector<int> Bases;
+  StraightOdds (*Posted)(const Tote&);  // the price posted for the first entry
+};
+const std::vector<int> kStraightBases = {2500, 2500, 2500, 1500, 2000, 2000, 2000, 2000};
+const PoolDraws kWinDraws{0, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
+                            return StraightOdds{t.WinOdds[1], t.WinOddsDen[1]};
+                          }};
+const PoolDraws kPlaceDraws{1, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
+                              return StraightOdds{t.PlaceOdds[1], t.PlaceOddsDen[1]};
+                            }};
+const PoolDraws kShowDraws{2, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
+                             return StraightOdds{t.ShowOdds[1], t.ShowOddsDen[1]};
+                           }};
+const PoolDraws kQuinelaDraws{24, 1, 28, 1000, std::vector<int>(28, 500), [](const Tote& t) {
+                                return StraightOdds{t.QuinelaOdds[1][8], 1};
+                              }};
+const PoolDraws kPerfectaDraws{52, 1, 56, 10000, std::vector<int>(56, 5000), [](const Tote& t) {
+                                 return StraightOdds{t.PerfectaOdds[1][2], 1};
+                               }};
+
+// Draws that seed the first entry of `kind` with `pool` and the others so that the pools of that
+// kind sum to `total`; every other draw is 0.
+std::vector<int> DrawsFor(const PoolDraws& kind, WholeDollars pool, WholeDollars total) {
+  std::vector<int> draws(24 + 28 + 56 + 1, 0);
+  WholeDollars rest = total - pool;
+  for (int e = 1; e < kind.Count; ++e) rest -= kind.Bases[e];
+  draws[kind.First] = static_cast<int>(pool - kind.Bases[0]);
+  for (int e = 1; e < kind.Count; ++e) {
+    const WholeDollars draw = std::clamp<WholeDollars>(rest, 0, kind.Range - 1);
+    draws[kind.First + e * kind.Stride] = static_cast<int>(draw);
+    rest -= draw;
+  }
+  EXPECT_EQ(rest, 0) << "the opening cannot reach a total of " << total;
+  EXPECT_TRUE(draws[kind.First] >= 0 && draws[kind.First] < kind.Range) << "pool " << pool;
+  return draws;
+}
+
+// Totals landing exactly on a rung and one dollar below it. Raw Win values at the opening are
+// never below 4.6 and raw Place values never below 1.54, so their lower rungs cannot be met.
+TEST(OpenTote, AValueExactlyOnARungTakesTheRowItStarts) {
+  struct Case {
+    const PoolDraws& Kind;
+    WholeDollars Total, Pool;
+    double N;
+    int D;
+  };
+  const Case cases[] = {
+      {kWinDraws, 19995, 3999, 5, 1},         {kWinDraws, 19994, 3999, 4, 1},
+      {kPlaceDraws, 23970, 3995, 2, 1},       {kPlaceDraws, 23969, 3995, 9, 5},
+      {kPlaceDraws, 21573, 3995, 9, 5},       {kPlaceDraws, 21572, 3995, 8, 5},
+      {kPlaceDraws, 19176, 3995, 8, 5},       {kPlaceDraws, 19175, 3995, 7, 5},
+      {kShowDraws, 28000, 3500, 2, 1},        {kShowDraws, 27999, 3500, 9, 5},
+      {kShowDraws, 25200, 3500, 9, 5},        {kShowDraws, 25199, 3500, 8, 5},
+      {kShowDraws, 22400, 3500, 8, 5},        {kShowDraws, 22399, 3500, 7, 5},
+      {kShowDraws, 19600, 3500, 7, 5},        {kShowDraws, 19599, 3500, 6, 5},
+      {kQuinelaDraws, 28000, 1000, 28, 1},    {kQuinelaDraws, 27999, 1000, 27, 1},
+      {kPerfectaDraws, 560000, 10000, 56, 1}, {kPerfectaDraws, 559999, 10000, 55, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptedRun r("");
+    for (int k = 1; k <= kPosts; ++k) r.run.game.SlotPost[k] = static_cast<std::int16_t>(k);
+    const std::vector<int> draws = DrawsFor(c.Kind, c.Pool, c.Total);
+    r.random.Next = [&draws](int call, int) { return draws[call]; };
+    OpenTote(r.run);
+    EXPECT_EQ(c.Kind.Posted(r.run.tote), (StraightOdds{c.N, static_cast<std::int16_t>(c.D)}))
+        << c.Total << " over " << c.Pool;
+  }
 }
 
 }  // namespace
