@@ -42,8 +42,10 @@ int RunCard(Run& run, CardObserver* observer) {
   LoadPlayersFile(run);
   SignUpBettors(run);
   while (run.card.GameNumber <= kMaxGames && run.card.KeepPlaying) PlayOneGame(run, watch);
+  // Both files are saved before the last screen, so a window closed there loses nothing.
   RecordChampions(run);
   SavePlayersFile(run);
+  ShowRecordedChampions(run);
   run.io.CloseGraphics();
   return 0;
 }

@@ -49,13 +49,13 @@ void UpdateCareerCounts(Run& run) {
   const GameState& game = run.game;
   for (const std::int16_t post : game.SlotPost) {
     Player& player = run.roster[game.PostPlayers[post].Number];
-    ++player.Games;
+    CountOneMore(player.Games);
     if (post == game.Placing[1].Post) {
-      ++player.Wins;
+      CountOneMore(player.Wins);
     } else if (post == game.Placing[2].Post) {
-      ++player.Places;
+      CountOneMore(player.Places);
     } else if (post == game.Placing[3].Post) {
-      ++player.Shows;
+      CountOneMore(player.Shows);
     }
   }
 }

@@ -12,8 +12,11 @@ class DataFiles {
   // Opens `name` for reading. Returns 0, or the errno value that says why it cannot be opened.
   // At most one file is open at a time.
   virtual int OpenForReading(std::string_view name) = 0;
-  // The next byte of the open file (0..255), or -1 at its end or on a read error.
+  // The next byte of the open file (0..255), or -1 at its end or once a read has failed.
   virtual int ReadByte() = 0;
+  // The errno value of the read that failed since the file was opened, or 0: tells a read error
+  // from the end of the file.
+  virtual int ReadError() const = 0;
   virtual void CloseReading() = 0;
 
   // Replaces `name` with `content` as one step: readers see the old file or the new one, never a

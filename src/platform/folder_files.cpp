@@ -72,12 +72,13 @@ int FolderFiles::OpenForReading(std::string_view name) {
 }
 
 int FolderFiles::ReadByte() {
-  if (reading_fd_ < 0) return -1;
+  if (reading_fd_ < 0 || read_error_ != 0) return -1;
   if (position_ == buffered_) {
     ssize_t got;
     do {
       got = read(reading_fd_, buffer_, sizeof buffer_);
     } while (got < 0 && errno == EINTR);
+    if (got < 0) read_error_ = errno;
     if (got <= 0) return -1;
     buffered_ = static_cast<std::size_t>(got);
     position_ = 0;
@@ -89,6 +90,7 @@ void FolderFiles::CloseReading() {
   if (reading_fd_ >= 0) close(reading_fd_);
   reading_fd_ = -1;
   buffered_ = position_ = 0;
+  read_error_ = 0;
 }
 
 int FolderFiles::WriteTemporary(const FilePath& path, std::string_view content) const {

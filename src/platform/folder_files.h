@@ -32,6 +32,7 @@ class FolderFiles : public DataFiles {
 
   int OpenForReading(std::string_view name) override;
   int ReadByte() override;
+  int ReadError() const override { return read_error_; }
   void CloseReading() override;
   // Writes a temporary file beside `name`, flushes it to disk and renames it over `name`; on any
   // failure the temporary file is removed and the old file stays as it was.
@@ -48,6 +49,7 @@ class FolderFiles : public DataFiles {
   unsigned char buffer_[4096];
   std::size_t buffered_ = 0;
   std::size_t position_ = 0;
+  int read_error_ = 0;
 };
 
 }  // namespace kestora

@@ -1,15 +1,18 @@
 #include "records/champions.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "app/run.h"
 #include "platform/number_format.h"
+#include "records/dos_text.h"
 #include "records/save_data_file.h"
 
 namespace kestora {
 namespace {
 
-constexpr int kEndOfFile = -1;
 constexpr std::string_view kNameGap = "                       ";  // 23 blanks after the name
 
 bool IsLineEnd(int c) {
@@ -19,47 +22,17 @@ bool IsBlank(int c) {
   return c == ' ' || c == '\t';
 }
 
-// Where the text of a champions file comes from: the open data file, or text in memory.
-class ByteSource {
- public:
-  virtual int Next() = 0;  // the next byte (0..255), or kEndOfFile
-
- protected:
-  ~ByteSource() = default;
-};
-
-class OpenFileSource final : public ByteSource {
- public:
-  explicit OpenFileSource(DataFiles& files) : files_(files) {}
-  int Next() override { return files_.ReadByte(); }
-
- private:
-  DataFiles& files_;
-};
-
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  int Next() override {
-    return at_ < text_.size() ? static_cast<unsigned char>(text_[at_++]) : kEndOfFile;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
 // The text read byte by byte with one byte of look-ahead.
 class FileCursor {
  public:
-  explicit FileCursor(ByteSource& source) : source_(source), next_(source.Next()) {}
+  explicit FileCursor(DosText& text) : text_(text), next_(text.Next()) {}
   int Peek() const { return next_; }
   int Take() {
     const int c = next_;
-    if (c != kEndOfFile) next_ = source_.Next();
+    if (c != kEndOfText) next_ = text_.Next();
     return c;
   }
-  bool AtEnd() const { return next_ == kEndOfFile; }
+  bool AtEnd() const { return next_ == kEndOfText; }
 
   // Skips to just after the end of the current line (CR LF, CR or LF).
   void SkipLine() {
@@ -68,13 +41,21 @@ class FileCursor {
   }
 
  private:
-  ByteSource& source_;
+  DosText& text_;
   int next_;
 };
 
-// Turns the characters of a decimal number (sign, digits, fraction, exponent) into whole cents,
-// truncated toward zero. The value is held exactly as 0.d1d2d3... x 10^point: only the first
-// digits can reach the whole part of a 64-bit value, so the rest are dropped unread.
+// An amount of cents as read: the whole cents, truncated toward zero, that the file is saved
+// with, and the whole cents the table shows, rounded as RealToText rounds (halves away from zero).
+struct Amount {
+  Cents Saved = 0;
+  Cents Shown = 0;
+};
+
+// Turns the characters of a decimal number (sign, digits, fraction, exponent) into an Amount.
+// The value is held exactly as 0.d1d2d3... x 10^point: only the first digits can reach the whole
+// part of a 64-bit value and the digit that rounds it, so the rest are dropped unread. A value
+// beyond 64-bit cents is held at the largest (or lowest) one.
 class AmountParser {
  public:
   // Feeds one character; false once the text can no longer be a number.
@@ -126,22 +107,22 @@ class AmountParser {
     return false;
   }
 
-  // The whole cents, or false when the text was incomplete or the value exceeds 64 bits.
-  bool Finish(Cents& cents) const {
+  // The amount, or false when the text was incomplete.
+  bool Finish(Amount& amount) const {
     if (state_ == State::kStart || state_ == State::kSign || state_ == State::kExponentMark ||
         state_ == State::kExponentSign || state_ == State::kFailed) {
       return false;
     }
     const long point = point_ + (exponent_negative_ ? -exponent_ : exponent_);
-    if (kept_ == 0 || point <= 0) {
-      cents = 0;
+    if (point > kMaxWholeDigits) {
+      amount.Saved = amount.Shown = Signed(kBeyond);
       return true;
     }
-    if (point > kMaxWholeDigits) return false;
     std::uint64_t whole = 0;
-    for (long i = 0; i < point; ++i) whole = whole * 10 + (i < kept_ ? digits_[i] - '0' : 0);
-    if (whole > static_cast<std::uint64_t>(std::numeric_limits<Cents>::max())) return false;
-    cents = negative_ ? -static_cast<Cents>(whole) : static_cast<Cents>(whole);
+    for (long i = 0; i < point; ++i) whole = whole * 10 + DigitAt(i);
+    const bool round_up = point >= 0 && DigitAt(point) >= 5;
+    amount.Saved = Signed(whole);
+    amount.Shown = Signed(whole + (round_up ? 1 : 0));
     return true;
   }
 
@@ -156,9 +137,19 @@ class AmountParser {
     kExponent,
     kFailed
   };
-  static constexpr int kMaxWholeDigits = 19;  // 10^19 exceeds every 64-bit value
-  static constexpr int kKeptDigits = kMaxWholeDigits;
+  static constexpr int kMaxWholeDigits = 19;               // 10^19 exceeds every 64-bit value
+  static constexpr int kKeptDigits = kMaxWholeDigits + 1;  // and the digit that rounds
   static constexpr long kExponentCap = 100000;
+  static constexpr std::uint64_t kBeyond = std::numeric_limits<std::uint64_t>::max();
+
+  int DigitAt(long i) const { return i < kept_ ? digits_[i] - '0' : 0; }
+  // The magnitude with the number's sign, held within the 64-bit range.
+  Cents Signed(std::uint64_t magnitude) const {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<Cents>::max());
+    if (!negative_) return static_cast<Cents>(std::min(magnitude, kMax));
+    if (magnitude > kMax) return std::numeric_limits<Cents>::min();
+    return -static_cast<Cents>(magnitude);
+  }
 
   bool Fail() {
     state_ = State::kFailed;
@@ -196,15 +187,15 @@ class AmountParser {
 
 // Reads the amount that follows a name: blanks and line ends are skipped, then the characters up
 // to the next blank or line end must form a number. At the end of the file the amount is 0.
-bool ReadAmount(FileCursor& file, Cents& cents) {
+bool ReadAmount(FileCursor& file, Amount& amount) {
   while (IsBlank(file.Peek()) || IsLineEnd(file.Peek())) file.Take();
-  cents = 0;
+  amount = Amount{};
   if (file.AtEnd()) return true;
   AmountParser parser;
   while (!file.AtEnd() && !IsBlank(file.Peek()) && !IsLineEnd(file.Peek())) {
     if (!parser.Feed(static_cast<char>(file.Take()))) return false;
   }
-  return parser.Finish(cents);
+  return parser.Finish(amount);
 }
 
 void ReadName(FileCursor& file, FixedText<kChampionsNameLength>& name) {
@@ -220,13 +211,18 @@ void BlankFrom(Champions& champions, int first) {
 
 // Reads up to ten lines of the file's text into entries 1 to 10.
 void ReadEntries(ByteSource& source, Champions& champions) {
-  FileCursor file(source);
+  DosText text(source);
+  FileCursor file(text);
   int k = 1;
   while (!file.AtEnd() && k <= kChampionsShown) {
     ChampionEntry& entry = champions.Entries[k];
     ReadName(file, entry.Name);
-    if (!ReadAmount(file, entry.Money)) {
-      entry.Money = 0;
+    Amount amount;
+    const bool number = ReadAmount(file, amount);
+    entry.Money = amount.Saved;
+    entry.ShownMoney = amount.Shown;
+    if (!number) {
+      entry.Money = entry.ShownMoney = 0;
       BlankFrom(champions, k + 1);
       champions.FilledChampions = kChampionsShown;
       return;
@@ -254,7 +250,7 @@ void DrawChampionsRows(Screen& io, const Champions& champions) {
   for (int k = 1; k <= kChampionsShown; ++k) {
     const ChampionEntry& entry = champions.Entries[k];
     io.DrawText(150, 25 * k + 75, entry.Name);
-    io.DrawText(350, 25 * k + 75, RealToText(Dollars(entry.Money), 9, 2));
+    io.DrawText(350, 25 * k + 75, RealToText(Dollars(entry.ShownMoney), 9, 2));
   }
 }
 
@@ -271,22 +267,25 @@ void EnterChampion(Champions& champions, const Bettor& bettor) {
   while (j <= champions.FilledChampions && champions.Entries[j].Money >= bettor.Money) ++j;
   constexpr int kLast = static_cast<int>(decltype(Champions::Entries)::size());
   for (int k = kLast; k > j; --k) champions.Entries[k] = champions.Entries[k - 1];
-  champions.Entries[j] = ChampionEntry{bettor.Name, bettor.Money};
+  champions.Entries[j] = ChampionEntry{bettor.Name, bettor.Money, bettor.Money};
   ++champions.FilledChampions;
 }
 
 }  // namespace
 
-bool ReadChampionsFile(DataFiles& files, Champions& champions) {
-  if (files.OpenForReading(kChampionsFileName) != 0) {
+int ReadChampionsFile(DataFiles& files, Champions& champions) {
+  int error = files.OpenForReading(kChampionsFileName);
+  if (error == 0) {
+    OpenFileBytes bytes(files);
+    ReadEntries(bytes, champions);
+    error = files.ReadError();
+    files.CloseReading();
+  }
+  if (error != 0) {
     champions.FilledChampions = 0;
     BlankFrom(champions, 1);
-    return false;
   }
-  OpenFileSource source(files);
-  ReadEntries(source, champions);
-  files.CloseReading();
-  return true;
+  return error;
 }
 
 FixedText<1024> FormatChampionsFile(const Champions& champions) {
@@ -301,25 +300,37 @@ FixedText<1024> FormatChampionsFile(const Champions& champions) {
   return text;
 }
 
+// A champions file that exists but cannot be read is never replaced: this card starts from a
+// blank table and leaves the file as it is.
 void ShowChampions(Run& run) {
-  if (!ReadChampionsFile(run.files, run.champions)) {
+  const int error = ReadChampionsFile(run.files, run.champions);
+  if (error == ENOENT) {
     run.files.ReplaceFile(kChampionsFileName, "");
+    return;
+  }
+  if (error != 0) {
+    run.champions.LeaveFileAlone = true;
+    FixedText<160> message("Could not read hiscore.kst: ");
+    message.Append(std::strerror(error));
+    message.Append("; it is left as it is, and this card's champions are not saved to it");
+    run.io.Warn(message);
     return;
   }
   DrawChampionsTable(run);
 }
 
-// The table is shown as the saved file reads back, and saved only once the key is pressed: a
-// run cut off on this screen leaves the file as it was, like the players file.
 void RecordChampions(Run& run) {
   for (int b = 1; b <= run.card.BettorCount; ++b) {
     EnterChampion(run.champions, run.betting.Bettors[b]);
   }
   const FixedText<1024> text = FormatChampionsFile(run.champions);
-  TextSource saved(text);
+  if (!run.champions.LeaveFileAlone) SaveDataFile(run, kChampionsFileName, text);
+  TextBytes saved(text);
   ReadEntries(saved, run.champions);
+}
+
+void ShowRecordedChampions(Run& run) {
   DrawChampionsTable(run);
-  SaveDataFile(run, kChampionsFileName, text);
 }
 
 }  // namespace kestora

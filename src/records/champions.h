@@ -16,26 +16,35 @@ constexpr std::string_view kChampionsFileName = "hiscore.kst";
 constexpr int kChampionsShown = 10;
 constexpr int kChampionsNameLength = 20;
 
+// An amount read with a fraction of a cent is held as read until the table is saved: the table
+// shows it rounded to the cent and saves it truncated.
 struct ChampionEntry {
   FixedText<kChampionsNameLength> Name;
-  Cents Money = 0;
+  Cents Money = 0;       // whole cents, truncated toward zero: compared and saved
+  Cents ShownMoney = 0;  // whole cents, rounded halves away from zero: shown
 };
 
 struct Champions {
   OneBased<ChampionEntry, 15> Entries;
   std::int16_t FilledChampions = 0;
+  bool LeaveFileAlone = false;  // the file exists but could not be read: never replace it
 };
 
 // Fills entries 1 to 10 from the champions file: each line gives a name (its first 20
-// characters) and an amount of whole cents; entries after the last line read are blank. An amount
-// that is not a number (or does not fit 64 bits) ends the reading with that entry at 0 cents and
-// all ten counted as filled. Returns false, with the table blank, when the file cannot be opened.
-bool ReadChampionsFile(DataFiles& files, Champions& champions);
+// characters) and an amount of cents; entries after the last line read are blank. An amount that
+// is not a number ends the reading with that entry at 0 cents and all ten counted as filled; one
+// beyond 64-bit cents is held at the largest value. Returns 0, or the errno value that says why
+// the file cannot be opened or read (the table is then blank).
+int ReadChampionsFile(DataFiles& files, Champions& champions);
 
 // The champions file's text for entries 1 to 10: name, 23 blanks, whole cents, CR LF.
 FixedText<1024> FormatChampionsFile(const Champions& champions);
 
+// Loads the table and shows it until a key; creates the file empty when it does not exist.
 void ShowChampions(Run& run);
+// Enters every bettor's final money and saves the table.
 void RecordChampions(Run& run);
+// The table as saved, until a key: the end of the card, once both data files are saved.
+void ShowRecordedChampions(Run& run);
 
 }  // namespace kestora

@@ -5,12 +5,14 @@
 
 #include "app/run.h"
 #include "platform/data_files.h"
+#include "records/dos_text.h"
 #include "records/save_data_file.h"
 
 namespace kestora {
 namespace {
 
-constexpr int kRuntimeErrorNumber = 106;
+constexpr int kMalformedNumberError = 106;
+constexpr int kDiskReadError = 100;
 constexpr std::size_t kShownTokenLength = 32;
 
 // The run-time error code for a file that cannot be opened, as DOS numbers them.
@@ -28,11 +30,11 @@ int OpenErrorCode(int error) {
   }
 }
 
-// Reads the players file byte by byte with one byte of look-ahead, counting lines: LF, CR LF and
-// a lone CR each end a line.
+// Reads the players file's text byte by byte with one byte of look-ahead, counting lines: LF,
+// CR LF and a lone CR each end a line.
 class StatReader {
  public:
-  explicit StatReader(DataFiles& files) : files_(files) { next_ = files_.ReadByte(); }
+  explicit StatReader(DosText& text) : text_(text) { next_ = text_.Next(); }
 
   int Line() const { return line_; }
 
@@ -88,33 +90,34 @@ class StatReader {
 
   int Take() {
     const int c = next_;
-    next_ = files_.ReadByte();
-    if (c == '\r' && next_ == '\n') next_ = files_.ReadByte();  // CR LF is one line end
+    next_ = text_.Next();
+    if (c == '\r' && next_ == '\n') next_ = text_.Next();  // CR LF is one line end
     if (c == '\r' || c == '\n') ++line_;
     return c == '\r' ? '\n' : c;
   }
 
-  DataFiles& files_;
+  DosText& text_;
   int next_;
   int line_ = 1;
 };
 
-PlayersFileResult OpenError(int error) {
+// "Runtime error <code>: cannot <what> players.kst: <reason>".
+PlayersFileResult FileError(int code, std::string_view what, int error) {
   PlayersFileResult result;
-  result.Code = OpenErrorCode(error);
+  result.Code = code;
   result.Message.Append("Runtime error ");
-  result.Message.AppendInt(result.Code);
-  result.Message.Append(": cannot open players.kst: ");
+  result.Message.AppendInt(code);
+  result.Message.Append(": cannot ");
+  result.Message.Append(what);
+  result.Message.Append(" players.kst: ");
   result.Message.Append(std::strerror(error));
   return result;
 }
 
-}  // namespace
-
-PlayersFileResult ReadPlayersFile(DataFiles& files, Roster& roster) {
-  if (const int error = files.OpenForReading(kPlayersFileName); error != 0) return OpenError(error);
+// Reads the 50 players' statistics from the text; stops at the first malformed number.
+PlayersFileResult ReadStatistics(DosText& text, Roster& roster) {
   PlayersFileResult result;
-  StatReader reader(files);
+  StatReader reader(text);
   for (int i = 1; i <= kRosterSize && result.Code == 0; ++i) {
     Player& player = roster[i];
     player = BuiltInPlayer(i);
@@ -123,7 +126,7 @@ PlayersFileResult ReadPlayersFile(DataFiles& files, Roster& roster) {
       FixedText<kShownTokenLength + 3> token;
       const int line = reader.Line();
       if (!reader.ReadNumber(*stat, token)) {
-        result.Code = kRuntimeErrorNumber;
+        result.Code = kMalformedNumberError;
         result.Message.Append("Runtime error 106: players.kst line ");
         result.Message.AppendInt(line);
         result.Message.Append(": \"");
@@ -134,6 +137,22 @@ PlayersFileResult ReadPlayersFile(DataFiles& files, Roster& roster) {
     }
     reader.SkipRestOfLine();
   }
+  return result;
+}
+
+}  // namespace
+
+PlayersFileResult ReadPlayersFile(DataFiles& files, Roster& roster) {
+  if (const int error = files.OpenForReading(kPlayersFileName); error != 0) {
+    return FileError(OpenErrorCode(error), "open", error);
+  }
+  OpenFileBytes bytes(files);
+  DosText text(bytes);
+  PlayersFileResult result = ReadStatistics(text, roster);
+  // A read that failed looks like the end of the file to the reader: the numbers it did not
+  // reach must not pass for zeros.
+  if (const int error = files.ReadError(); error != 0)
+    result = FileError(kDiskReadError, "read", error);
   files.CloseReading();
   return result;
 }

@@ -27,6 +27,11 @@ struct Player {
 constexpr int kRosterSize = 50;
 using Roster = OneBased<Player, kRosterSize>;
 
+// Adds one to a career count; a count at the 16-bit maximum stays there instead of wrapping.
+constexpr void CountOneMore(std::int16_t& count) {
+  if (count < INT16_MAX) ++count;
+}
+
 // Roster entry `number` (1..50) as built in: name, number, ratings, no statistics, colour 0.
 Player BuiltInPlayer(int number);
 

@@ -1,9 +1,11 @@
-// A run that is cut off (window closed, SIGINT, SIGTERM) at any screen of the card leaves both
-// data files exactly as they were: the backend ends the run by throwing RunEnd from whatever
-// key read or wait it is in.
+// A run that is cut off (window closed, SIGINT, SIGTERM) at any screen of the card before its
+// end leaves both data files exactly as they were; cut off on the final champions table, where
+// both are already saved, it loses nothing. The backend ends the run by throwing RunEnd from
+// whatever key read or wait it is in.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <sstream>
 #include <string>
 
 #include "app/card.h"
@@ -62,11 +64,19 @@ struct Cut {
   const char* Trigger;
   int Occurrence;
   int WaitMs;
+  bool Saved = false;  // the card's end has been saved by then
 };
+
+int GamesIn(const std::string& players) {
+  int games = 0;
+  std::istringstream lines(players);
+  for (int w, p, s, g; lines >> w >> p >> s >> g;) games += g;
+  return games;
+}
 
 class InterruptedCard : public testing::TestWithParam<Cut> {};
 
-TEST_P(InterruptedCard, LeavesBothFilesAsTheyWere) {
+TEST_P(InterruptedCard, LeavesBothFilesAsTheyWereOrSaved) {
   const Cut& cut = GetParam();
   // One bettor places a $5 Win bet, plays one game and declines another.
   const KeyScript script =
@@ -91,6 +101,11 @@ TEST_P(InterruptedCard, LeavesBothFilesAsTheyWere) {
 
   ASSERT_TRUE(screen.Interrupted()) << "the card never reached " << cut.Screen;
   EXPECT_EQ(code, kInterrupted);
+  if (cut.Saved) {
+    EXPECT_EQ(GamesIn(files.Files["players.kst"]), GamesIn(players) + 8);
+    EXPECT_EQ(files.Files["hiscore.kst"].rfind("Ann ", 0), 0u) << files.Files["hiscore.kst"];
+    return;
+  }
   EXPECT_EQ(files.Files["players.kst"], players) << cut.Screen;
   EXPECT_EQ(files.Files["hiscore.kst"], champions) << cut.Screen;
 }
@@ -106,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Cut{"the results board", "Post Position", 1, 0},
                     Cut{"the settlement", "Payoff", 1, 0},
                     Cut{"the continue question", "continue", 1, 0},
-                    Cut{"the final champions table", "Betting Champions", 2, 0}),
+                    Cut{"the final champions table", "Betting Champions", 2, 0, true}),
     [](const testing::TestParamInfo<Cut>& info) {
       std::string name;
       for (const char* c = info.param.Screen; *c != '\0'; ++c)

@@ -5,7 +5,8 @@
 //   fsync    flushing it fails (EIO)
 //   rename   renaming it over the old file fails (EXDEV)
 //   kill     the process is killed by SIGKILL between the write and the rename
-// Only files whose names contain ".kst" are affected; reading is never touched.
+//   read     reading fails (EIO) once KESTORA_FAULT_AFTER bytes (default 100) have been read
+// Only files whose paths contain KESTORA_FAULT_FILE (default ".kst") are affected.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,11 +24,22 @@ bool FaultIs(const char* step) {
   return fault != nullptr && std::strcmp(fault, step) == 0;
 }
 
-bool IsDataFile(const char* path) { return path != nullptr && std::strstr(path, ".kst") != nullptr; }
+bool IsDataFile(const char* path) {
+  const char* file = std::getenv("KESTORA_FAULT_FILE");
+  return path != nullptr && std::strstr(path, file != nullptr ? file : ".kst") != nullptr;
+}
 
-// Descriptors of data files opened for writing, so write and fsync know which calls to fail.
+// Descriptors of data files opened for writing, so write and fsync know which calls to fail,
+// and the bytes read so far from those opened for reading.
 constexpr int kMaxTracked = 64;
 bool tracked[kMaxTracked];
+bool reading[kMaxTracked];
+long bytes_read[kMaxTracked];
+
+long ReadLimit() {
+  const char* after = std::getenv("KESTORA_FAULT_AFTER");
+  return after != nullptr ? std::atol(after) : 100;
+}
 
 template <typename F>
 F Next(const char* name) {
@@ -50,7 +62,11 @@ extern "C" int open(const char* path, int flags, ...) {
     return -1;
   }
   const int fd = Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
-  if (fd >= 0 && fd < kMaxTracked) tracked[fd] = writing;
+  if (fd >= 0 && fd < kMaxTracked) {
+    tracked[fd] = writing;
+    reading[fd] = !writing && IsDataFile(path);
+    bytes_read[fd] = 0;
+  }
   return fd;
 }
 
@@ -71,6 +87,20 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     return -1;
   }
   return Next<ssize_t (*)(int, const void*, size_t)>("write")(fd, data, size);
+}
+
+extern "C" ssize_t read(int fd, void* data, size_t size) {
+  if (fd >= 0 && fd < kMaxTracked && reading[fd] && FaultIs("read")) {
+    const long left = ReadLimit() - bytes_read[fd];
+    if (left <= 0) {
+      errno = EIO;
+      return -1;
+    }
+    if (size > static_cast<size_t>(left)) size = static_cast<size_t>(left);
+  }
+  const ssize_t got = Next<ssize_t (*)(int, void*, size_t)>("read")(fd, data, size);
+  if (got > 0 && fd >= 0 && fd < kMaxTracked) bytes_read[fd] += got;
+  return got;
 }
 
 extern "C" int fsync(int fd) {

@@ -58,7 +58,7 @@ Champions Read(const std::string& text) {
   MemoryFiles files;
   files.Files[kFile] = text;
   Champions table;
-  EXPECT_TRUE(ReadChampionsFile(files, table));
+  EXPECT_EQ(ReadChampionsFile(files, table), 0);
   return table;
 }
 
@@ -87,6 +87,22 @@ TEST(ChampionsFile, ReadsNamesAsTheirFirstTwentyCharactersAndTheNextNumberAsCent
        TopTen({{Padded("Rich"), 9'007'199'254'740'993},
                {Padded("Richest"), 9'223'372'036'854'775'807}}),
        2},
+      {"amounts beyond 64-bit cents are held at the largest and lowest, the rest kept",
+       "Big                    99999999999999999999\r\nHuge                   1e19\r\n"
+       "Low                    -1e400\r\n" +
+           FileLine("Cy", 7),
+       TopTen({{Padded("Big"), 9'223'372'036'854'775'807},
+               {Padded("Huge"), 9'223'372'036'854'775'807},
+               {Padded("Low"), -9'223'372'036'854'775'807 - 1},
+               {Padded("Cy"), 7}}),
+       4},
+      {"a Ctrl-Z right after an amount ends the file",
+       FileLine("Bob", 9) + "Alice                  5000000\x1a\r\n" + FileLine("Cy", 7),
+       TopTen({{Padded("Bob"), 9}, {Padded("Alice"), 5000000}}), 2},
+      {"a Ctrl-Z line is no sixth champion", FileLine("Bob", 9) + "\x1a\r\n",
+       TopTen({{Padded("Bob"), 9}}), 1},
+      {"a leading byte-order mark is skipped", "\xEF\xBB\xBF" + FileLine("Bob", 9),
+       TopTen({{Padded("Bob"), 9}}), 1},
       {"rest of the line skipped", "Ann                    77 junk 88\r\n" + FileLine("Bob", 5),
        TopTen({{Padded("Ann"), 77}, {Padded("Bob"), 5}}), 2},
       {"a name cut short by its line end takes the amount from the next line",
@@ -102,8 +118,7 @@ TEST(ChampionsFile, ReadsNamesAsTheirFirstTwentyCharactersAndTheNextNumberAsCent
 }
 
 TEST(ChampionsFile, AnAmountThatIsNotANumberEndsTheReadingWithTenFilled) {
-  const std::vector<std::string> bad_amounts = {
-      "abc", "12x", "$1F", "1e", "--5", "+", "99999999999999999999", "1e19"};
+  const std::vector<std::string> bad_amounts = {"abc", "12x", "$1F", "1e", "--5", "+"};
   for (const std::string& bad : bad_amounts) {
     const Champions table =
         Read(FileLine("Ann", 100) + "Bob                    " + bad + "\r\n" + FileLine("Cy", 7));
@@ -128,7 +143,7 @@ TEST(ChampionsFile, MissingFileGivesABlankTable) {
   Champions table;
   table.Entries[3] = ChampionEntry{FixedText<20>("Old"), 5};
   table.FilledChampions = 4;
-  EXPECT_FALSE(ReadChampionsFile(files, table));
+  EXPECT_EQ(ReadChampionsFile(files, table), ENOENT);
   EXPECT_THAT(EntriesOf(table), ElementsAreArray(TopTen({})));
   EXPECT_EQ(table.FilledChampions, 0);
 }
@@ -257,6 +272,7 @@ TEST(RecordChampions, FirstCardWithoutAFileShowsTheBettorsThenBlankRows) {
   ASSERT_TRUE(r.lines.empty());
   SignUp(r.run, {{"Ann", 4200}, {"Bob", 13000}});
   RecordChampions(r.run);
+  ShowRecordedChampions(r.run);
 
   EXPECT_THAT(r.Only({"DrawText"}),
               testing::IsSupersetOf({TextLine(150, 100, Padded("Bob"), 63, {3, 5, 3, 5}),
@@ -269,30 +285,86 @@ TEST(RecordChampions, FirstCardWithoutAFileShowsTheBettorsThenBlankRows) {
   EXPECT_EQ(std::count(file.begin(), file.end(), '\r'), 10);
 }
 
-TEST(RecordChampions, SavesOnlyOnceTheTableHasBeenSeen) {
+TEST(RecordChampions, SavesBeforeTheTableIsShownSoACutOffThereLosesNothing) {
   RecordedRun r({' '});
   r.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(r.run);
   SignUp(r.run, {{"Ann", 4200}});
-  EXPECT_THROW(RecordChampions(r.run), RunEnd);  // the run is cut off on the final table
-  EXPECT_EQ(r.files.Files.at(kFile), FileLine("Old", 100));
+  RecordChampions(r.run);
+  EXPECT_THROW(ShowRecordedChampions(r.run), RunEnd);  // the run is cut off on the final table
+  EXPECT_EQ(
+      r.files.Files.at(kFile), FileLine("Ann", 4200) + FileLine(Padded("Old"), 100) + [] {
+        std::string blanks;
+        for (int k = 3; k <= 10; ++k) blanks += FileLine("", 0);
+        return blanks;
+      }());
 }
 
-TEST(RecordChampions, FailedSaveWarnsOnceAfterShowingTheNewTable) {
+TEST(RecordChampions, FailedSaveWarnsOnceAndTheNewTableIsStillShown) {
   RecordedRun r({'x', 'y'});
   r.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(r.run);
   SignUp(r.run, {{"Ann", 4200}});
   r.files.FailReplace = ENOSPC;
   RecordChampions(r.run);
+  ShowRecordedChampions(r.run);
 
   EXPECT_THAT(r.lines, testing::Contains(TextLine(150, 100, Padded("Ann"), 63, {3, 5, 3, 5})));
   const std::vector<std::string> warnings = r.Only({"Warn"});
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_THAT(warnings[0], HasSubstr("hiscore.kst"));
-  EXPECT_EQ(r.lines.back(), warnings[0]) << "the warning comes after the table's key";
   EXPECT_EQ(r.files.Files.at(kFile), FileLine("Old", 100));
   EXPECT_EQ(r.run.card.LastKey, 'y');
+}
+
+// An amount with a fraction of a cent shows rounded as RealToText rounds until the table is
+// saved, and is saved as its whole cents.
+TEST(RecordChampions, AFractionOfACentShowsRoundedAndIsSavedTruncated) {
+  RecordedRun r({'a', 'b'});
+  r.files.Files[kFile] = "Old                    12345.6\r\nTiny                   0.5\r\n";
+  ShowChampions(r.run);
+  EXPECT_THAT(r.lines, testing::IsSupersetOf({TextLine(350, 100, "   123.46", 63, {3, 5, 3, 5}),
+                                              TextLine(350, 125, "     0.01", 63, {3, 5, 3, 5})}));
+  SignUp(r.run, {{"Ann", 12346}});  // more than the held 12345.6 cents: listed above it
+  RecordChampions(r.run);
+  const std::string top_two = FileLine("Ann", 12346) + FileLine(Padded("Old"), 12345);
+  EXPECT_EQ(r.files.Files.at(kFile).substr(0, top_two.size()), top_two);
+  r.lines.clear();
+  ShowRecordedChampions(r.run);
+  EXPECT_THAT(r.lines, testing::Contains(TextLine(350, 125, "   123.45", 63, {3, 5, 3, 5})));
+}
+
+// A champions file that exists but cannot be read is never replaced: the card starts from a
+// blank table, shows nothing at start-up, warns once, and its end leaves the file alone.
+TEST(ShowChampions, AFileThatCannotBeReadIsLeftAsItIs) {
+  const struct {
+    const char* Title;
+    int FailOpen, FailRead;
+    const char* Reason;
+  } cases[] = {{"permission", EACCES, 0, "Permission denied"},
+               {"symlink loop", ELOOP, 0, "Too many levels of symbolic links"},
+               {"read error after 50 bytes", 0, EIO, "Input/output error"}};
+  for (const auto& c : cases) {
+    RecordedRun r({'z'});
+    const std::string stored = FileLine("Old", 100) + FileLine("Older", 50);
+    r.files.Files[kFile] = stored;
+    r.files.FailOpen = c.FailOpen;
+    r.files.FailRead = c.FailRead;
+    r.files.FailReadAfter = 50;
+    ShowChampions(r.run);
+    EXPECT_TRUE(r.Only({"ClearScreen", "DrawText", "ReadKeyCode"}).empty()) << c.Title;
+    const std::vector<std::string> warnings = r.Only({"Warn"});
+    ASSERT_EQ(warnings.size(), 1u) << c.Title;
+    EXPECT_THAT(warnings[0], HasSubstr(std::string("Could not read hiscore.kst: ") + c.Reason +
+                                       "; it is left as it is"));
+    EXPECT_EQ(r.run.champions.FilledChampions, 0) << c.Title;
+
+    SignUp(r.run, {{"Ann", 4200}});
+    RecordChampions(r.run);
+    ShowRecordedChampions(r.run);
+    EXPECT_EQ(r.files.Files.at(kFile), stored) << c.Title;
+    EXPECT_THAT(r.lines, testing::Contains(TextLine(150, 100, Padded("Ann"), 63, {3, 5, 3, 5})));
+  }
 }
 
 }  // namespace

@@ -116,14 +116,62 @@ TEST(PlayersFile, MalformedNumbersStopWithError106) {
       {"1 2 3 -\n", "Runtime error 106: players.kst line 1: \"-\" is not a valid number"},
       {"\n\n$\n", "Runtime error 106: players.kst line 3: \"$\" is not a valid number"},
       {"1.5\n", "Runtime error 106: players.kst line 1: \"1.5\" is not a valid number"},
-      {"\xEF\xBB\xBF"
+      {"\xEF\xBB"
        "0 0 0 0\n",
-       "Runtime error 106: players.kst line 1: \"???0\" is not a valid number"},
+       "Runtime error 106: players.kst line 1: \"??0\" is not a valid number"},
+      {"0 0 0 0\n\xEF\xBB\xBF"
+       "1 1 1 1\n",
+       "Runtime error 106: players.kst line 2: \"???1\" is not a valid number"},
   };
   for (const BadCase& c : cases) {
     const Loaded l = Load(c.Content);
     EXPECT_EQ(l.Result.Code, 106) << c.Content;
     EXPECT_EQ(std::string(l.Result.Message.View()), c.Message);
+  }
+}
+
+TEST(PlayersFile, DosTextEndsAtCtrlZAndSkipsALeadingByteOrderMark) {
+  const struct {
+    const char* Title;
+    std::string Content;
+    Stats First, Second;
+  } cases[] = {
+      {"Ctrl-Z right after a number",
+       "5 6 7 8\r\n1 2 3 4\x1a\r\n9 9 9 9\r\n",
+       {5, 6, 7, 8},
+       {1, 2, 3, 4}},
+      {"Ctrl-Z on a line of its own", "5 6 7 8\r\n\x1a\r\n9 9 9 9\r\n", {5, 6, 7, 8}, {0, 0, 0, 0}},
+      {"Ctrl-Z inside a number ends it",
+       "5 6 7 8\r\n1 2 3 4\x1a"
+       "5\r\n",
+       {5, 6, 7, 8},
+       {1, 2, 3, 4}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "5 6 7 8\r\n1 2 3 4\r\n",
+       {5, 6, 7, 8},
+       {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    const Loaded l = Load(c.Content);
+    ASSERT_EQ(l.Result.Code, 0) << c.Title << ": " << l.Result.Message.View();
+    ExpectStats(l.Players[1], c.First);
+    ExpectStats(l.Players[2], c.Second);
+    ExpectStats(l.Players[3], {0, 0, 0, 0});
+  }
+}
+
+TEST(PlayersFile, AReadErrorIsRunTimeError100NeverTheEndOfTheFile) {
+  for (const std::size_t after : {std::size_t{0}, std::size_t{100}, std::size_t{441}}) {
+    MemoryFiles files;
+    files.Files["players.kst"] = Lines(50, "1 2 3 4", "\r\n");
+    files.FailRead = EIO;
+    files.FailReadAfter = after;
+    Roster roster;
+    const PlayersFileResult result = ReadPlayersFile(files, roster);
+    EXPECT_EQ(result.Code, 100) << after;
+    EXPECT_EQ(std::string(result.Message.View()),
+              "Runtime error 100: cannot read players.kst: Input/output error");
   }
 }
 

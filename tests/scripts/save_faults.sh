@@ -22,7 +22,7 @@ prepare() {
 }
 
 run_with_fault() {
-  echo "$keys" | env LD_PRELOAD="$shim" KESTORA_FAULT="$1" \
+  echo "$keys" | env LD_PRELOAD="$shim" KESTORA_FAULT="$1" ${2:+KESTORA_FAULT_FILE="$2"} \
     ASAN_OPTIONS=verify_asan_link_order=0 "$runner" --keys - --dir "$work/run" \
     >/dev/null 2>"$work/stderr"
 }
@@ -45,6 +45,28 @@ code=$?
 [ "$code" -eq 137 ] || fail "kill: exit code $code, want 137 (SIGKILL)"
 cmp -s "$work/run/players.kst" "$work/players.before" || fail "kill: players.kst changed"
 cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "kill: hiscore.kst changed"
+
+# A read error in players.kst after 100 bytes is run-time error 100, with nothing written; in
+# hiscore.kst it leaves that file as it was while the card plays and saves players.kst.
+prepare
+run_with_fault read players.kst
+code=$?
+[ "$code" -eq 100 ] || fail "read players.kst: exit code $code, want 100"
+grep -q '^Runtime error 100: cannot read players.kst: Input/output error$' "$work/stderr" ||
+  fail "read players.kst: no run-time error line: $(cat "$work/stderr")"
+cmp -s "$work/run/players.kst" "$work/players.before" || fail "read players.kst: players.kst changed"
+cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "read players.kst: hiscore.kst changed"
+
+prepare
+printf 'Second%23s100\r\nThird%23s50\r\n' '' '' >> "$work/run/hiscore.kst"
+cp "$work/run/hiscore.kst" "$work/hiscore.before"
+run_with_fault read hiscore.kst
+code=$?
+[ "$code" -eq 0 ] || fail "read hiscore.kst: exit code $code, want 0"
+cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "read hiscore.kst: hiscore.kst changed"
+cmp -s "$work/run/players.kst" "$work/players.before" && fail "read hiscore.kst: players.kst not saved"
+grep -q '^Could not read hiscore.kst: Input/output error; it is left as it is' "$work/stderr" ||
+  fail "read hiscore.kst: no warning: $(cat "$work/stderr")"
 
 # Without a fault the same card saves both files.
 prepare

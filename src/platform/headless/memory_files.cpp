@@ -10,11 +10,17 @@ int MemoryFiles::OpenForReading(std::string_view name) {
   if (found == Files.end()) return ENOENT;
   reading_ = &found->second;
   position_ = 0;
+  read_error_ = 0;
   return 0;
 }
 
 int MemoryFiles::ReadByte() {
-  if (reading_ == nullptr || position_ >= reading_->size()) return -1;
+  if (reading_ == nullptr || read_error_ != 0) return -1;
+  if (FailRead != 0 && position_ == FailReadAfter) {
+    read_error_ = FailRead;
+    return -1;
+  }
+  if (position_ >= reading_->size()) return -1;
   return static_cast<unsigned char>((*reading_)[position_++]);
 }
 

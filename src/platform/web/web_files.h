@@ -25,6 +25,7 @@ class WebFiles : public DataFiles {
 
   int OpenForReading(std::string_view name) override { return folder_.OpenForReading(name); }
   int ReadByte() override { return folder_.ReadByte(); }
+  int ReadError() const override { return folder_.ReadError(); }
   void CloseReading() override { folder_.CloseReading(); }
   // Replaces the file as FolderFiles does, then syncs IndexedDB when synced; EIO when that sync
   // failed.
