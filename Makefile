@@ -40,7 +40,8 @@ N ?= 10000
 soak: deps build-dev
 	build/dev/kestora-soak $(N)
 
-# The browser build: build-web/ holds index.html, kestora.js and kestora.wasm, ready to serve.
+# The browser build: build-web/site/ holds the site alone (index.html, page.js, kestora.js,
+# kestora.wasm and the licences), the folder to publish; the rest of build-web/ is the build tree.
 WEB_PORT ?= 8000
 
 .PHONY: web serve
@@ -52,7 +53,7 @@ web:
 
 serve: web
 	@echo "Kes-Tora: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web/site
 
 # The README's pictures: plays docs/screens/tour.keys and writes the PNGs into SCREENS.
 SCREENS ?= docs/screens

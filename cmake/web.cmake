@@ -1,6 +1,9 @@
 # The browser build (emscripten): the game, the shared rasterizer and the web backend, linked into
-# kestora.js + kestora.wasm beside the page's index.html and page.js, so the build folder can be
-# served as it is. Included by the top CMakeLists.txt in place of the native targets.
+# kestora.js + kestora.wasm beside the page's index.html and page.js in site/, the one folder of
+# the build to publish: it holds the site and nothing of the build tree. Included by the top
+# CMakeLists.txt in place of the native targets.
+
+set(KESTORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 # The font generators run on this machine, so they are built with the host compiler, not emcc.
 find_program(KESTORA_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
@@ -32,7 +35,7 @@ add_compile_options(-fexceptions)
 add_executable(kestora src/app/web_main.cpp ${KESTORA_WEB_SOURCES} ${KESTORA_CORE_SOURCES}
   ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora PRIVATE src ${KESTORA_GENERATED_DIR})
-set_target_properties(kestora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(kestora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTORA_SITE_DIR})
 target_link_options(kestora PRIVATE
   -fexceptions
   -sASYNCIFY
@@ -50,10 +53,10 @@ set(KESTORA_PAGE_FILES web/index.html web/page.js LICENSE THIRD_PARTY_NOTICES.md
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
   add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${CMAKE_BINARY_DIR}/${name}
+    OUTPUT ${KESTORA_SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
     DEPENDS ${CMAKE_SOURCE_DIR}/${file}
     VERBATIM)
-  list(APPEND KESTORA_PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${name})
+  list(APPEND KESTORA_PAGE_OUTPUTS ${KESTORA_SITE_DIR}/${name})
 endforeach()
 add_custom_target(kestora_page ALL DEPENDS ${KESTORA_PAGE_OUTPUTS})

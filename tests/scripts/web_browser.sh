@@ -1,5 +1,6 @@
 #!/bin/sh
-# The browser build in headless Chromium: builds the page into build-web/ (incremental), installs
+# The browser build in headless Chromium: builds the page into build-web/site/ (incremental),
+# checks that the site folder holds only the site, installs
 # playwright-core into tests/web/ when missing, and runs tests/web/*.test.mjs against it, with the
 # headless runner of the native build to compare with.
 # Usage: web_browser.sh BUILD_DIR SOURCE_DIR
@@ -17,9 +18,19 @@ done
 
 make -C "$source" --no-print-directory web >/dev/null
 
+# The folder to publish holds the program, the page's files and the licences, nothing else (no
+# CMake cache, no compile commands with this machine's paths).
+site_files="kestora.js kestora.wasm LICENSE THIRD_PARTY_NOTICES.md $(ls "$source/web" | tr "\n" " ")"
+for file in $(ls -A "$source/build-web/site"); do
+  case " $site_files " in
+    *" $file "*) ;;
+    *) echo "web_browser: build-web/site/ holds $file, which is not part of the site" >&2; exit 1 ;;
+  esac
+done
+
 cd "$source/tests/web"
 if [ ! -f node_modules/playwright-core/package.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-KESTORA_WEB="$source/build-web" KESTORA_HEADLESS="$build/kestora-headless" \
+KESTORA_WEB="$source/build-web/site" KESTORA_HEADLESS="$build/kestora-headless" \
   KESTORA_SOURCE="$source" exec node --test --test-reporter=spec web.test.mjs

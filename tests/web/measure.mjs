@@ -1,7 +1,7 @@
 // Figures of the browser build: the gzipped size of kestora.js + kestora.wasm, the time from
 // navigation to the title's first frame in headless Chromium (median of 5 fresh profiles), and
 // the main thread's busy time while a key is awaited.
-// Usage: KESTORA_WEB=build-web node tests/web/measure.mjs
+// Usage: KESTORA_WEB=build-web/site node tests/web/measure.mjs
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
