@@ -132,15 +132,15 @@ TEST(StraightEntry, ReadsTheBetBackAndKeepsTheSlotWhenConfirmed) {
   EXPECT_EQ(bet.Type, BetType::Place);
   EXPECT_EQ(bet.Posts[1], 3);
   EXPECT_EQ(bet.Amount, 25);
-  EXPECT_EQ(r.TextsAt(1, 310, r.board_end).at(0).S, "Please select the player you are betting on.");
-  EXPECT_EQ(r.TextsAt(1, 310, r.board_end).at(1).S, "Please enter the amount you are betting: ");
+  EXPECT_EQ(r.TextAt(1, 310, r.board_end).S, "Please select the player you are betting on.");
+  EXPECT_EQ(r.TextAt(1, 310, r.board_end, 1).S, "Please enter the amount you are betting: ");
   const std::vector<Call> read_back = r.TextsAt(1, 300, r.board_end);
   ASSERT_EQ(read_back.size(), 1u);
   EXPECT_EQ(read_back[0].S, "$   25.00 on Player 3 to ");
   EXPECT_EQ(read_back[0].C, 60);
-  EXPECT_EQ(r.TextsAt(350, 300, r.board_end).at(0).S, "place.");
-  EXPECT_EQ(r.TextsAt(1, 320, r.board_end).at(0).S, "Is this bet correct?");
-  EXPECT_EQ(r.TextsAt(320, 320, r.board_end).at(0).S, "Y");
+  EXPECT_EQ(r.TextAt(350, 300, r.board_end).S, "place.");
+  EXPECT_EQ(r.TextAt(1, 320, r.board_end).S, "Is this bet correct?");
+  EXPECT_EQ(r.TextAt(320, 320, r.board_end).S, "Y");
 }
 
 TEST(StraightEntry, DeclineGivesTheSlotBack) {
@@ -149,8 +149,8 @@ TEST(StraightEntry, DeclineGivesTheSlotBack) {
     r.run.betting.CurrentBet = 4;
     EnterStraightBet(r.run, BetType::Show);
     EXPECT_EQ(r.run.betting.CurrentBet, 4) << answer;
-    EXPECT_EQ(r.TextsAt(1, 300, r.board_end).at(0).S, "$    0.00 on Player 1 to ");
-    EXPECT_EQ(r.TextsAt(350, 300, r.board_end).at(0).S, "show.");
+    EXPECT_EQ(r.TextAt(1, 300, r.board_end).S, "$    0.00 on Player 1 to ");
+    EXPECT_EQ(r.TextAt(350, 300, r.board_end).S, "show.");
   }
 }
 
@@ -174,8 +174,8 @@ TEST(CombinationEntry, QuinelaKeepsTheOrderChosenAndMarksBothRows) {
   ASSERT_EQ(rows.size(), 14u);  // 1 white, four moves down to 5: then the marks
   EXPECT_THAT(std::vector(rows.begin() + 9, rows.end()),
               ElementsAre("5:2", "1:63", "1:60", "2:63", "2:61"));
-  EXPECT_EQ(r.TextsAt(1, 300, r.board_end).at(0).S, "$    7.00 on Players 5 & 2 in a ");
-  EXPECT_EQ(r.TextsAt(375, 300, r.board_end).at(0).S, "quinela.");
+  EXPECT_EQ(r.TextAt(1, 300, r.board_end).S, "$    7.00 on Players 5 & 2 in a ");
+  EXPECT_EQ(r.TextAt(375, 300, r.board_end).S, "quinela.");
 }
 
 TEST(CombinationEntry, PerfectaAsksForWinnerThenSecond) {
@@ -187,8 +187,8 @@ TEST(CombinationEntry, PerfectaAsksForWinnerThenSecond) {
   EXPECT_THAT(prompts, ElementsAre("Please select the player you are betting on to win.",
                                    "Please select the player you are betting on to place.",
                                    "Please enter the amount you are betting: "));
-  EXPECT_EQ(r.TextsAt(1, 300, r.board_end).at(0).S, "$   12.00 on Players 1 & 2 in a ");
-  EXPECT_EQ(r.TextsAt(375, 300, r.board_end).at(0).S, "perfecta.");
+  EXPECT_EQ(r.TextAt(1, 300, r.board_end).S, "$   12.00 on Players 1 & 2 in a ");
+  EXPECT_EQ(r.TextAt(375, 300, r.board_end).S, "perfecta.");
 }
 
 TEST(CombinationEntry, TrifectaTakesThreePostsAndAFixedFiveDollars) {

@@ -1,6 +1,9 @@
 #include "betting/betting_fixture.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <sstream>
 
 #include "records/roster.h"
 
@@ -92,6 +95,26 @@ std::vector<Call> ScriptedRun::TextsAt(int x, int y, std::size_t from) const {
     if (call.X == x && call.Y == y) found.push_back(call);
   }
   return found;
+}
+
+Call ScriptedRun::TextAt(int x, int y, std::size_t from, std::size_t nth,
+                         std::source_location where) const {
+  std::vector<Call> texts = Texts(from);
+  std::size_t there = 0;
+  for (const Call& call : texts) {
+    if (call.X == x && call.Y == y && there++ == nth) return call;
+  }
+  std::ostringstream message;
+  message << "no text #" << nth + 1 << " drawn at (" << x << ", " << y << ") (" << there
+          << " drawn there)";
+  const auto distance = [x, y](const Call& c) { return std::abs(c.X - x) + std::abs(c.Y - y); };
+  std::stable_sort(texts.begin(), texts.end(),
+                   [&](const Call& a, const Call& b) { return distance(a) < distance(b); });
+  if (texts.size() > 5) texts.resize(5);
+  message << (texts.empty() ? "; no text was drawn at all" : "; drawn nearest to it:");
+  for (const Call& c : texts) message << "\n  \"" << c.S << "\" at (" << c.X << ", " << c.Y << ")";
+  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message.str();
+  return {};
 }
 
 bool ScriptedRun::Drew(std::string_view s, std::size_t from) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ class ScriptedRun {
   std::vector<Call> Texts(std::size_t from = 0) const;  // DrawText calls only
   // The DrawText calls at (x, y), in order.
   std::vector<Call> TextsAt(int x, int y, std::size_t from = 0) const;
+  // The nth (from 0) DrawText call at (x, y). When there is none the test fails at the caller's
+  // line, naming the spot and the texts drawn nearest to it, and an empty call is returned.
+  Call TextAt(int x, int y, std::size_t from = 0, std::size_t nth = 0,
+              std::source_location where = std::source_location::current()) const;
   bool Drew(std::string_view s, std::size_t from = 0) const;
   // Where the next transcript line will go, to look only at what follows.
   std::size_t Mark() const { return lines.size(); }

@@ -179,7 +179,7 @@ TEST(BettingPhase, PlainCharactersWithFunctionKeyCodesStartTheirEntry) {
     r.Run();
     EXPECT_EQ(r.Bettor1().Bets[1].Type, c.Type) << c.Keys;
     EXPECT_EQ(r.Bettor1().BetCount, 0) << c.Keys;
-    EXPECT_EQ(r.TextsAt(1, 310).at(0).S, c.Prompt) << c.Keys;
+    EXPECT_EQ(r.TextAt(1, 310).S, c.Prompt) << c.Keys;
   }
 }
 

@@ -81,8 +81,8 @@ TEST(OddsBoard, RowsShowEachPriceInThreeColumns) {
   r.run.betting.CurrentBettor = 1;
   DrawOddsBoard(r.run);
   EXPECT_FALSE(r.run.betting.RecordsShown);
-  EXPECT_EQ(r.TextsAt(1, 90).at(0).S, "  Post    Name     Win Odds   Place Odds   Show Odds");
-  EXPECT_THAT(r.TextsAt(1, 90).at(0).Line, HasSubstr("\"scale\":[7,10,7,10]"));
+  EXPECT_EQ(r.TextAt(1, 90).S, "  Post    Name     Win Odds   Place Odds   Show Odds");
+  EXPECT_THAT(r.TextAt(1, 90).Line, HasSubstr("\"scale\":[7,10,7,10]"));
   const std::string name(r.run.game.PostPlayers[3].Name.View());
   EXPECT_THAT(TextsOnRow(r, 150),
               ElementsAre("40=3", "110=" + name, "250=7", "275=:", "285=5", "385=12",
@@ -103,7 +103,7 @@ TEST(RecordsBoard, RowsShowCareerCountsAndFractionsNotPercentages) {
   r.run.game.PostPlayers[5].Games = 0;
   DrawRecordsBoard(r.run);
   EXPECT_TRUE(r.run.betting.RecordsShown);
-  EXPECT_EQ(r.TextsAt(1, 90).at(0).S, "  Post    Name    Games  Wins  Places  Shows   W%   T%");
+  EXPECT_EQ(r.TextAt(1, 90).S, "  Post    Name    Games  Wins  Places  Shows   W%   T%");
   const std::string name(seasoned.Name.View());
   EXPECT_THAT(TextsOnRow(r, 130), ElementsAre("40=2", "110=" + name, "240=40", "325=12", "400=5",
                                               "475=3", "535=0.30", "590=0.50"));
@@ -140,7 +140,7 @@ TEST(BettingMenu, ListsTheKeysUnderTwoRules) {
 TEST(PromptContinue, WritesThePromptAndKeepsTheKey) {
   ScriptedRun r("'q");
   PromptContinue(r.run);
-  EXPECT_EQ(r.TextsAt(1, 310).at(0).S, "Press any key to continue.");
+  EXPECT_EQ(r.TextAt(1, 310).S, "Press any key to continue.");
   EXPECT_EQ(r.run.card.LastKey, 'q');
 }
 

@@ -10,7 +10,9 @@
 
 namespace kestora {
 
-void PrintTo(const StraightOdds& odds, std::ostream* os) { *os << odds.N << " : " << odds.D; }
+void PrintTo(const StraightOdds& odds, std::ostream* os) {
+  *os << odds.N << " : " << odds.D;
+}
 
 namespace {
 

@@ -38,7 +38,7 @@ TEST(QuinelaOdds, TriangleOfLowerPostFirstPairs) {
   ShowQuinelaOdds(r.run);
 
   EXPECT_EQ(r.Calls().at(0).Op, "ClearScreen");
-  EXPECT_EQ(r.TextsAt(224, 1).at(0).S, "Quinela Odds");
+  EXPECT_EQ(r.TextAt(224, 1).S, "Quinela Odds");
   const std::vector<Call> cells = Cells(r);
   EXPECT_EQ(cells.size(), 28u);
   for (const Call& c : cells) {
@@ -51,7 +51,7 @@ TEST(QuinelaOdds, TriangleOfLowerPostFirstPairs) {
   EXPECT_EQ(CellAt(cells, 151, 150)->S, "3/5:  7");
   EXPECT_EQ(CellAt(cells, 76, 120)->S, "2/4: 112");
   EXPECT_EQ(CellAt(cells, 451, 240)->S, "7/8: 78");
-  EXPECT_EQ(r.TextsAt(1, 300).at(0).S, "Press any key to continue.");
+  EXPECT_EQ(r.TextAt(1, 300).S, "Press any key to continue.");
   EXPECT_EQ(r.run.card.LastKey, 'z');
   EXPECT_EQ(r.KeysLeft(), 0u);
 }
@@ -65,7 +65,7 @@ TEST(PerfectaOdds, EveryOrderedPairWithItsOwnOdds) {
   }
   ShowPerfectaOdds(r.run);
 
-  EXPECT_EQ(r.TextsAt(220, 1).at(0).S, "Perfecta Odds");
+  EXPECT_EQ(r.TextAt(220, 1).S, "Perfecta Odds");
   const std::vector<Call> cells = Cells(r);
   EXPECT_EQ(cells.size(), 56u);
   EXPECT_EQ(CellAt(cells, 76, 180)->S, "2/6: 26");
