@@ -1,7 +1,7 @@
 // kestora-headless: runs the card with keys from a script and a virtual clock, optionally
-// recording a transcript of every platform call and screenshots. Exit code: the run's own, 120
-// when the script runs out, 64 when the runner cannot start, 74 when its output cannot be written
-// or a --shot-at-op call was never reached.
+// recording a transcript of every platform call, the words of every screen and screenshots. Exit
+// code: the run's own, 120 when the script runs out, 64 when the runner cannot start, 74 when its
+// output cannot be written or a --shot-at-op call was never reached.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -22,6 +22,7 @@
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
 #include "platform/png_writer.h"
+#include "platform/spoken_screen.h"
 
 namespace kestora {
 namespace {
@@ -66,8 +67,8 @@ std::optional<std::string> ReadScriptText(const std::string& path) {
   return text;
 }
 
-// Writes the transcript line by line; remembers a failed write for the exit code.
-class TranscriptFile {
+// Writes the transcript or the speech line by line; remembers a failed write for the exit code.
+class LineFile {
  public:
   bool Open(const std::string& path) {
     file_.reset(std::fopen(path.c_str(), "wb"));
@@ -124,8 +125,12 @@ std::optional<std::vector<KeyCode>> LoadKeys(const std::string& path) {
 int RunHeadless(const RunnerOptions& options) {
   std::optional<std::vector<KeyCode>> keys = LoadKeys(options.KeysPath);
   if (!keys) return kRunnerUsageError;
-  TranscriptFile transcript_file;
+  LineFile transcript_file;
   if (!options.TranscriptPath.empty() && !transcript_file.Open(options.TranscriptPath)) {
+    return kRunnerUsageError;
+  }
+  LineFile speech_file;
+  if (!options.SpeechPath.empty() && !speech_file.Open(options.SpeechPath)) {
     return kRunnerUsageError;
   }
   if (!options.ShotsDir.empty() && !MakeFolder(options.ShotsDir)) return kRunnerUsageError;
@@ -151,7 +156,13 @@ int RunHeadless(const RunnerOptions& options) {
   }
   FolderFiles files(options.Dir);
   Random random;
-  Run run{transcript ? static_cast<Screen&>(*transcript) : headless, files, random};
+  Screen& recorded = transcript ? static_cast<Screen&>(*transcript) : headless;
+  std::optional<SpokenScreen> spoken;
+  if (speech_file.IsOpen()) {
+    spoken.emplace(recorded,
+                   SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}});
+  }
+  Run run{spoken ? static_cast<Screen&>(*spoken) : recorded, files, random};
 
   int code;
   try {
@@ -169,6 +180,10 @@ int RunHeadless(const RunnerOptions& options) {
   }
   if (transcript_file.IsOpen() && !transcript_file.Close()) {
     Complain(options.TranscriptPath + ": cannot be written");
+    output_failed = true;
+  }
+  if (speech_file.IsOpen() && !speech_file.Close()) {
+    Complain(options.SpeechPath + ": cannot be written");
     output_failed = true;
   }
   if (!options.FinalShotPath.empty() &&

@@ -10,12 +10,14 @@ namespace kestora {
 const char kRunnerUsage[] =
     "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
-    "                        [--shot-at-op N[,N...]]\n"
+    "                        [--shot-at-op N[,N...]] [--speech FILE]\n"
     "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
     "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
     "                         the N-th platform call has returned. Calls are counted from 1 as\n"
     "                         the lines of the transcript are: one per call, one per key code\n"
-    "                         delivered, the closing Exit line last. Repeatable; needs --shots.\n";
+    "                         delivered, the closing Exit line last. Repeatable; needs --shots.\n"
+    "  --speech FILE          the words a player who cannot see the screen hears, one line per\n"
+    "                         key read that has something new to say\n";
 
 namespace {
 
@@ -54,9 +56,9 @@ bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
   return true;
 }
 
-constexpr std::string_view kValuedOptions[] = {"--keys",       "--dir",       "--clock",
-                                               "--key-ms",     "--shots",     "--transcript",
-                                               "--final-shot", "--shot-at-op"};
+constexpr std::string_view kValuedOptions[] = {"--keys",       "--dir",        "--clock",
+                                               "--key-ms",     "--shots",      "--transcript",
+                                               "--final-shot", "--shot-at-op", "--speech"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -82,6 +84,7 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
                       : option == "--dir"        ? o.Dir
                       : option == "--shots"      ? o.ShotsDir
                       : option == "--transcript" ? o.TranscriptPath
+                      : option == "--speech"     ? o.SpeechPath
                                                  : o.FinalShotPath;
   path = value;
   return {};

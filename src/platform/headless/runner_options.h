@@ -1,7 +1,7 @@
 #pragma once
 // The command line of kestora-headless:
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
-//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]]
+//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE]
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,6 +23,7 @@ struct RunnerOptions {
   TimeOfDay Clock{};
   int KeyMs = 250;
   std::string TranscriptPath;
+  std::string SpeechPath;  // the utterances, one per line
   std::string ShotsDir;
   std::string FinalShotPath;
   bool RealTime = false;

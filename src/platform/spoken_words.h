@@ -1,0 +1,27 @@
+#pragma once
+// How the texts of the screen are said: money as dollars and cents, odds as "7 to 1", pairs of
+// posts as the posts in turn, menu dashes and padding blanks as plain spaces, and the column
+// headings of the boards as the words that lead each value.
+#include <string>
+#include <string_view>
+
+namespace kestora {
+
+// The words of one text as drawn: blanks collapsed, "$ 12.50" as "12 dollars 50 cents",
+// "7 : 1" as "7 to 1" when that is the whole text, "1/2" and "2-8-5" as "1 2" and "2 8 5",
+// "F1 - Win" as "F1 Win", "(Y/N)" as "(Y or N)" and "&" as "and".
+std::string SpokenText(std::string_view text);
+
+// "12.00" or "0.05" (a whole text of digits, a point and two digits) as dollars and cents; any
+// other text as SpokenText gives it.
+std::string SpokenAmount(std::string_view text);
+
+// The words that lead a value under the column heading `label` ("Win Odds" gives "win", "Name"
+// gives nothing, "W%" gives "win rate"), and whether the column holds money.
+struct ColumnWords {
+  std::string Lead;
+  bool Money = false;
+};
+ColumnWords WordsOfColumn(std::string_view label);
+
+}  // namespace kestora
