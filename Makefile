@@ -3,10 +3,14 @@ JOBS ?= $(shell nproc)
 
 .PHONY: play test build-dev build-release deps deps-build clean
 
+# make play [PLAY_DIR=folder]: the game runs in PLAY_DIR, which gets a fresh players file the first
+# time. Closing the window (exit code 130) is a normal end of play, not a failed make.
+PLAY_DIR ?= play
+KESTORA ?= $(CURDIR)/build/release/kestora
 play: deps-build build-release
-	@mkdir -p play
-	@[ -f play/players.kst ] || cp data/players.kst play/players.kst
-	cd play && ../build/release/kestora
+	@mkdir -p $(PLAY_DIR)
+	@[ -f $(PLAY_DIR)/players.kst ] || cp data/players.kst $(PLAY_DIR)/players.kst
+	@cd $(PLAY_DIR) && { $(KESTORA) || [ $$? -eq 130 ]; }
 
 test: deps build-dev
 	ctest --preset dev -j $(JOBS)
