@@ -3,7 +3,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE KESTORA_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak)/")
+list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak|window_probe)/")
 add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
 target_include_directories(kestora_tests PRIVATE tests)
 target_link_libraries(kestora_tests PRIVATE kestora_headless_backend kestora_sdl_backend GTest::gmock
@@ -22,6 +22,11 @@ foreach(script IN LISTS KESTORA_SCRIPT_TESTS)
   add_test(NAME script.${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(script.${name} PROPERTIES TIMEOUT 600)
 endforeach()
+
+# The window with a fixed time of day and logs of its calls and key times, for the window tests.
+add_executable(kestora-window-probe tests/window_probe/window_probe.cpp)
+target_link_libraries(kestora-window-probe PRIVATE kestora_sdl_backend kestora_headless_backend)
+add_dependencies(kestora_tests kestora-window-probe)
 
 # Random-key soak of whole cards, in-process; `make soak N=...` runs more.
 add_executable(kestora-soak tests/soak/soak.cpp)

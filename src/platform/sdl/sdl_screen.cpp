@@ -16,11 +16,17 @@ using std::chrono::milliseconds;
 
 constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
 // A run of waits keeps its total even when drawing or presenting delays one of them; a delay
-// longer than this (the machine was busy) is given up rather than caught up with.
+// longer than this in real time (the machine was busy) is given up rather than caught up with.
 constexpr auto kCatchUpLimit = milliseconds(100);
+// How much faster the waits run while the player holds the hurry key.
+constexpr int kHurryRate = 8;
 
 void PrintLine(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+bool IsVolumeKey(WindowKey key) {
+  return key == WindowKey::VolumeUp || key == WindowKey::VolumeDown;
 }
 
 }  // namespace
@@ -30,6 +36,7 @@ SdlScreen::SdlScreen(SettingsFile settings_file) : settings_file_(std::move(sett
   if (loaded.Complaint) PrintLine(*loaded.Complaint);
   settings_ = saved_settings_ = loaded.Values;
   first_start_ = loaded.FirstStart;
+  UpdatePace();
 }
 
 SdlScreen::~SdlScreen() {
@@ -45,7 +52,7 @@ void SdlScreen::OpenGraphics() {
 KeyCode SdlScreen::ReadKeyCode() {
   EnsureWindow();
   DrainEvents();
-  while (keys_.Keys().Empty()) {
+  while (keys_.Keys().Empty() || paused_) {
     if (Dirty()) PresentNow();
     OpenSpeakerOnce();
     const auto now = Clock::now();
@@ -61,26 +68,36 @@ KeyCode SdlScreen::ReadKeyCode() {
       DrainEvents();
     }
   }
-  deadline_ = Clock::now();  // the time spent waiting for the user is no debt of later waits
+  deadline_ = GameNow();  // the time spent waiting for the user is no debt of later waits
   return keys_.Keys().Pop();
 }
 
 void SdlScreen::Wait(int ms) {
   EnsureWindow();
-  const auto now = Clock::now();
-  if (now - deadline_ > kCatchUpLimit) deadline_ = now;
+  const auto now = GameNow();
+  if (now - deadline_ > kCatchUpLimit * std::max(clock_.Rate(), 1)) deadline_ = now;
   deadline_ += milliseconds(std::max(ms, 0));
   PumpUntil(deadline_);
+}
+
+GameClock::Duration SdlScreen::GameNow() const {
+  return clock_.At(Clock::now());
+}
+
+// The real moment the waits have reached: where the speaker switches. Paused, the game runs no
+// code that switches it.
+SdlScreen::Clock::time_point SdlScreen::DeadlineNow() const {
+  return clock_.RealAt(deadline_).value_or(Clock::now());
 }
 
 // The speaker switches on the game's own clock, the deadline the waits run to: a tone lasts
 // exactly the waits between its start and stop, however late the thread wakes from them and
 // even when a wait is cut short to catch up with a delay.
 void SdlScreen::StartTone(int hz) {
-  speaker_.Switch(hz, deadline_);
+  speaker_.Switch(hz, DeadlineNow());
 }
 void SdlScreen::StopTone() {
-  speaker_.Switch(0, deadline_);
+  speaker_.Switch(0, DeadlineNow());
 }
 
 TimeOfDay SdlScreen::Now() {
@@ -113,7 +130,8 @@ void SdlScreen::EnsureWindow() {
     line.Append(*reason);
     EndRun(1, line);
   }
-  deadline_ = Clock::now();
+  clock_ = GameClock(Clock::now());
+  deadline_ = GameNow();
   if (first_start_) ShowWindowKeys();
 }
 
@@ -135,32 +153,38 @@ void SdlScreen::OpenSpeakerOnce() {
   speaker_.Open();
 }
 
-void SdlScreen::PumpUntil(Clock::time_point deadline) {
+void SdlScreen::PumpUntil(GameClock::Duration deadline) {
   for (;;) {
     DrainEvents();
     const auto now = Clock::now();
     window_.Tick(now);
     PresentIfDue(now);
     OpenSpeakerOnce();
-    if (Clock::now() >= deadline) return;
-    auto wake = deadline;
-    if (Dirty()) wake = std::min(wake, last_present_ + kPresentInterval);
-    if (const auto tick = window_.NextTick()) wake = std::min(wake, *tick);
+    if (GameNow() >= deadline) return;
+    std::optional<Clock::time_point> wake = clock_.RealAt(deadline);  // none while paused
+    if (Dirty())
+      wake = std::min(wake.value_or(Clock::time_point::max()), last_present_ + kPresentInterval);
+    if (const auto tick = window_.NextTick()) wake = std::min(wake.value_or(*tick), *tick);
     SleepUntil(wake);
   }
 }
 
-// Sleeps on events while there is time for that, then to the exact moment on the clock.
-void SdlScreen::SleepUntil(Clock::time_point wake) {
+// Sleeps on events while there is time for that, then to the exact moment on the clock; with no
+// moment to wake at, until an event.
+void SdlScreen::SleepUntil(std::optional<Clock::time_point> wake) {
+  SDL_Event event;
+  if (!wake) {
+    if (SDL_WaitEvent(&event) != 0) Handle(event);
+    return;
+  }
   const auto now = Clock::now();
-  if (wake <= now) return;
-  const auto whole_ms = duration_cast<milliseconds>(wake - now).count() - 1;
+  if (*wake <= now) return;
+  const auto whole_ms = duration_cast<milliseconds>(*wake - now).count() - 1;
   if (whole_ms >= 1) {
-    SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms)) != 0) Handle(event);
     return;
   }
-  const auto since_boot = wake.time_since_epoch();
+  const auto since_boot = wake->time_since_epoch();
   const auto seconds = duration_cast<std::chrono::seconds>(since_boot);
   const timespec at{
       static_cast<time_t>(seconds.count()),
@@ -179,6 +203,10 @@ void SdlScreen::Handle(const SDL_Event& event) {
       throw RunEnd{kInterrupted};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnd{kInterrupted};
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && hurried_) {
+        hurried_ = false;  // the key's release goes to another window
+        UpdatePace();
+      }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -196,7 +224,12 @@ void SdlScreen::Handle(const SDL_Event& event) {
 }
 
 void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
-  if (!event.Pressed || event.Repeat) return;
+  if (event.Key == WindowKey::Hurry) {
+    hurried_ = event.Pressed;
+    UpdatePace();
+    return;
+  }
+  if (!event.Pressed || (event.Repeat && !IsVolumeKey(event.Key))) return;
   switch (event.Key) {
     case WindowKey::Fullscreen:
       window_.ToggleFullscreen();
@@ -211,15 +244,46 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::ShowKeys:
       ShowWindowKeys();
       break;
-    case WindowKey::Hurry:
     case WindowKey::Pause:
+      paused_ = !paused_;
+      keys_.DropGameKeys(paused_);
+      window_.SetStatus(paused_ ? "Paused" : "");
+      break;
     case WindowKey::Mute:
+      settings_.Muted = !settings_.Muted;
+      window_.Flash(settings_.Muted ? "sound off" : "sound on");
+      break;
     case WindowKey::VolumeUp:
     case WindowKey::VolumeDown:
+      StepVolume(event.Key == WindowKey::VolumeUp ? 1 : -1);
+      break;
+    case WindowKey::Hurry:
       break;
   }
+  UpdatePace();
   window_.Remember(settings_);
   SaveSettingsIfChanged();
+}
+
+void SdlScreen::StepVolume(int step) {
+  settings_.Volume = std::clamp(settings_.Volume + step, 0, kMaxVolume);
+  settings_.Muted = false;
+  FixedText<32> note("volume ");
+  note.AppendInt(settings_.Volume);
+  note.Append(" of ");
+  note.AppendInt(kMaxVolume);
+  window_.Flash(note);
+}
+
+// The waits' rate and the speaker's loudness from the pause, the hurry key and the sound
+// settings: hurried and paused games are silent.
+void SdlScreen::UpdatePace() {
+  const int rate = paused_ ? 0 : hurried_ ? kHurryRate : 1;
+  if (rate != clock_.Rate()) clock_.SetRate(rate, Clock::now());
+  const bool silent = paused_ || hurried_ || settings_.Muted;
+  // Squared, so that the steps sound about even.
+  const float level = static_cast<float>(settings_.Volume) / kMaxVolume;
+  speaker_.SetVolume(silent ? 0.0f : level * level);
 }
 
 // The window keys in the title bar for a few seconds: on the first start and on Alt+H.

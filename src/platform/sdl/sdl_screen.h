@@ -10,10 +10,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/fixed_text.h"
 #include "platform/raster_screen.h"
+#include "platform/sdl/game_clock.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
@@ -45,12 +47,16 @@ class SdlScreen : public RasterScreen {
 
   void EnsureWindow();
   void CloseWindow();
-  void PumpUntil(Clock::time_point deadline);
-  void SleepUntil(Clock::time_point wake);
+  GameClock::Duration GameNow() const;
+  Clock::time_point DeadlineNow() const;
+  void PumpUntil(GameClock::Duration deadline);
+  void SleepUntil(std::optional<Clock::time_point> wake);
   void DrainEvents();
   void Handle(const SDL_Event& event);
   void OnWindowKey(const WindowKeyEvent& event);
   void ShowWindowKeys();
+  void StepVolume(int step);
+  void UpdatePace();
   void SaveSettingsIfChanged();
   bool Dirty() const;
   void OpenSpeakerOnce();
@@ -66,7 +72,10 @@ class SdlScreen : public RasterScreen {
   Settings settings_;        // as the window has them now
   Settings saved_settings_;  // as the file has them
   bool first_start_ = false;
-  Clock::time_point deadline_{};
+  GameClock clock_{Clock::now()};
+  GameClock::Duration deadline_{};  // where the game's waits have reached, on clock_
+  bool paused_ = false;
+  bool hurried_ = false;
   Clock::time_point last_present_{};
   std::uint64_t presented_generation_ = 0;
   bool presented_once_ = false;

@@ -1,15 +1,37 @@
 #include "platform/sdl/sdl_speaker.h"
 
+#include <dlfcn.h>
+
 #include <chrono>
 
 namespace kestora {
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines on stderr when it finds no sound card, although SDL then carries on
+// silent as it should. Its error handler is switched to one that prints nothing, through the
+// library SDL has loaded (or will load: the handle is kept, so it stays the same one).
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (alsa == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&IgnoreAlsaError);
+  }
+}
+
+}  // namespace
 
 SdlSpeaker::~SdlSpeaker() {
   Close();
 }
 
 void SdlSpeaker::Open() {
-  if (device_ != 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (device_ != 0) return;
+  QuietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec want{};
   want.freq = 48000;
   want.format = AUDIO_F32SYS;
@@ -46,9 +68,24 @@ void SdlSpeaker::Switch(int hz, std::chrono::steady_clock::time_point at) {
   SDL_UnlockAudioDevice(device_);
 }
 
+void SdlSpeaker::SetVolume(float volume) {
+  if (device_ == 0) {
+    volume_ = volume;
+    return;
+  }
+  SDL_LockAudioDevice(device_);
+  volume_ = volume;
+  SDL_UnlockAudioDevice(device_);
+}
+
+// The tone goes on being rendered when silent, so that it keeps its timing.
 void SdlSpeaker::Fill(void* self, Uint8* stream, int bytes) {
   auto& speaker = *static_cast<SdlSpeaker*>(self);
-  speaker.tone_->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  auto* samples = reinterpret_cast<float*>(stream);
+  const int count = bytes / static_cast<int>(sizeof(float));
+  speaker.tone_->Render(samples, count);
+  if (speaker.volume_ == 1) return;
+  for (int i = 0; i < count; ++i) samples[i] *= speaker.volume_;
 }
 
 }  // namespace kestora

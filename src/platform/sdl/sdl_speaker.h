@@ -21,12 +21,15 @@ class SdlSpeaker {
   void Close();
   // From time `at` on (now or just past), sound `hz` (0: silence).
   void Switch(int hz, std::chrono::steady_clock::time_point at);
+  // Loudness from now on, 0 (silent) to 1 (full).
+  void SetVolume(float volume);
 
  private:
   static void Fill(void* self, Uint8* stream, int bytes);
 
   SDL_AudioDeviceID device_ = 0;
   std::optional<SquareTone> tone_;
+  float volume_ = 1;
 };
 
 }  // namespace kestora

@@ -1,0 +1,72 @@
+#!/bin/sh
+# Remembered settings under Xvfb. The first start (no settings file) names the window keys in the
+# title bar; the display mode, window size, mute and volume chosen then are in the settings file
+# after the window closes, and the next start opens with them: square pixels in the size left,
+# so the window shows the headless title pixel for pixel, and no keys in the title. A malformed
+# file gives one line on stderr and the defaults, which the file then holds. A run prints
+# nothing else on stderr, with or without a sound card.
+set -eu
+build=$1
+src=$2
+. "$src/tests/scripts/lib/xvfb.sh"
+
+settings="$XDG_CONFIG_HOME/kestora/settings.conf"
+fresh_folder "$scratch/headless"
+rc=0
+echo "'x" | "$build/kestora-headless" --keys - --dir "$scratch/headless" --shots "$scratch/shots" ||
+  rc=$?
+[ "$rc" = 120 ] || fail "the headless run ended with $rc, not 120 (keys used up)"
+
+# The value of setting $1 in the settings file.
+setting() {
+  sed -n "s/^$1 = //p" "$settings"
+}
+
+# Starts the game in a fresh folder and finds its window.
+start() {
+  fresh_folder "$scratch/game"
+  start_game "$scratch/game"
+  window=$(window_of "$game_pid") || fail "no window appeared: $(cat "$scratch/stderr")"
+}
+
+close() {
+  "$(close_tool)" "$window"
+  wait_for_game
+  [ "$game_rc" = 130 ] || fail "closing the window ended the run with $game_rc, not 130"
+}
+
+start_xvfb
+start
+sleep 0.5
+xdotool getwindowname "$window" | grep -q "Alt+H" ||
+  fail "the first start does not show the window keys: $(xdotool getwindowname "$window")"
+xdotool key --window "$window" alt+a alt+minus alt+minus alt+m
+resize_window "$window" 640 350
+settle || fail "the title never waited for a key"
+close
+[ ! -s "$scratch/stderr" ] || fail "the run printed on stderr: $(cat "$scratch/stderr")"
+for expected in "display-mode square-pixels" "window-width 640" "window-height 350" "mute yes" \
+  "volume 8" "fullscreen no"; do
+  set -- $expected
+  [ "$(setting "$1")" = "$2" ] || fail "the settings file holds $1 = $(setting "$1"), not $2"
+done
+
+start
+resize_settles "$window" 640 350 || fail "the second start did not open at 640 x 350"
+wait_for_picture "$window" "$scratch/shots/000001.png" "$scratch/window.png" ||
+  fail "the second start does not show the title in square pixels"
+xdotool getwindowname "$window" | grep -q "Alt+H" && fail "the keys are shown again unasked"
+xdotool key --window "$window" alt+h
+sleep 0.3
+xdotool getwindowname "$window" | grep -q "Alt+H" || fail "Alt+H does not show the window keys"
+close
+[ ! -s "$scratch/stderr" ] || fail "the second run printed on stderr: $(cat "$scratch/stderr")"
+
+printf 'display-mode = square-pixels\nwindow-width = wide\n' >"$settings"
+start
+settle || fail "the title never waited for a key"
+close
+[ "$(wc -l <"$scratch/stderr")" = 1 ] && grep -q "settings.conf line 2" "$scratch/stderr" ||
+  fail "a malformed settings file gave not one line on stderr: $(cat "$scratch/stderr")"
+[ "$(setting window-width)" != wide ] || fail "the malformed line was kept"
+echo "settings: remembered across starts; a malformed line reported once and replaced"
