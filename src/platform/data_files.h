@@ -22,6 +22,9 @@ class DataFiles {
   // Replaces `name` with `content` as one step: readers see the old file or the new one, never a
   // torn mixture. Returns 0, or the errno value of the step that failed.
   virtual int ReplaceFile(std::string_view name, std::string_view content) = 0;
+
+  // Where the files are kept, as words that follow "in" in a message ("the folder /home/ann").
+  virtual std::string_view Where() const = 0;
 };
 
 }  // namespace kestora

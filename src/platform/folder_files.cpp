@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace kestora {
@@ -25,9 +26,20 @@ int WriteAll(int fd, std::string_view content) {
   return 0;
 }
 
+std::string DescribeFolder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = folder.empty() ? std::filesystem::current_path(error)
+                                                        : std::filesystem::absolute(folder, error);
+  if (error) return folder.empty() ? "the working folder" : "the folder " + folder;
+  std::string path = absolute.lexically_normal().string();
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return "the folder " + path;
+}
+
 }  // namespace
 
-FolderFiles::FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+FolderFiles::FolderFiles(std::string folder)
+    : folder_(std::move(folder)), where_(DescribeFolder(folder_)) {}
 
 FolderFiles::~FolderFiles() {
   CloseReading();

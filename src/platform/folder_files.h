@@ -37,6 +37,8 @@ class FolderFiles : public DataFiles {
   // Writes a temporary file beside `name`, flushes it to disk and renames it over `name`; on any
   // failure the temporary file is removed and the old file stays as it was.
   int ReplaceFile(std::string_view name, std::string_view content) override;
+  // "the folder <absolute path>", the working directory's for "".
+  std::string_view Where() const override { return where_; }
 
  private:
   // The path of `name` in the folder; false when it is too long.
@@ -45,6 +47,7 @@ class FolderFiles : public DataFiles {
   void FlushFolder() const;
 
   std::string folder_;
+  std::string where_;
   int reading_fd_ = -1;
   unsigned char buffer_[4096];
   std::size_t buffered_ = 0;

@@ -55,7 +55,8 @@ class Screen {
   // The time of day, which seeds the random source.
   virtual TimeOfDay Now() = 0;
 
-  // Ends the run with exit code `code`, reporting `message` (one line) where the user sees it.
+  // Ends the run with exit code `code`, reporting `message` (one line) on stderr or the page.
+  // The window first keeps what is on its screen in view until a key or its close.
   [[noreturn]] virtual void EndRun(int code, std::string_view message) = 0;
 
   // Reports a problem that does not stop the run (a failed save), once graphics are left.

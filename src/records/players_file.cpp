@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "app/run.h"
 #include "platform/data_files.h"
+#include "platform/run_time_error.h"
 #include "records/dos_text.h"
 #include "records/save_data_file.h"
 
@@ -114,6 +116,50 @@ PlayersFileResult FileError(int code, std::string_view what, int error) {
   return result;
 }
 
+// What the user can do about a run-time error, shown under its line: Before, the place of the
+// files, After, and where a fresh file comes from when a fresh copy would help.
+struct Advice {
+  int Code;
+  std::string_view Before, After;
+  bool FreshCopyHelps;
+};
+constexpr Advice kAdvice[] = {
+    {2, "players.kst is missing from ", ". Put a fresh copy there and start the game again.", true},
+    {3, "players.kst cannot be reached in ",
+     ": part of that path is not a folder. Start the game in a folder that holds players.kst.",
+     false},
+    {4, "Too many files are open to read players.kst in ",
+     ". Close some programs and start the game again.", false},
+    {kDiskReadError, "players.kst in ",
+     " could not be read to its end. Check the disk, or replace the file with a fresh copy, and "
+     "start the game again.",
+     true},
+    {kMalformedNumberError, "players.kst in ",
+     " holds a line that is not four whole numbers. Mend that line, or replace the file with a "
+     "fresh copy (every player's record then starts afresh), and start the game again.",
+     true},
+    // Any other failure to open, 5 among them.
+    {0, "players.kst in ",
+     " cannot be opened: it is not a plain file, or it may not be read. Make it a readable file, "
+     "or replace it with a fresh copy, and start the game again.",
+     true},
+};
+constexpr std::string_view kFreshCopy =
+    " A fresh players.kst comes with the game: /usr/share/kestora/players.kst from its package, "
+    "data/players.kst in its source.";
+
+FixedText<1024> AdviceFor(int code, std::string_view where) {
+  const Advice* advice = std::end(kAdvice) - 1;
+  for (const Advice& a : kAdvice) {
+    if (a.Code == code) advice = &a;
+  }
+  FixedText<1024> text(advice->Before);
+  text.Append(where);
+  text.Append(advice->After);
+  if (advice->FreshCopyHelps) text.Append(kFreshCopy);
+  return text;
+}
+
 // Reads the 50 players' statistics from the text; stops at the first malformed number.
 PlayersFileResult ReadStatistics(DosText& text, Roster& roster) {
   PlayersFileResult result;
@@ -174,7 +220,10 @@ FixedText<2048> FormatPlayersFile(const Roster& roster) {
 
 void LoadPlayersFile(Run& run) {
   const PlayersFileResult result = ReadPlayersFile(run.files, run.roster);
-  if (result.Code != 0) run.io.EndRun(result.Code, result.Message);
+  if (result.Code != 0) {
+    EndRunWithReport(run.io, result.Code, result.Message,
+                     AdviceFor(result.Code, run.files.Where()));
+  }
 }
 
 void SavePlayersFile(Run& run) {

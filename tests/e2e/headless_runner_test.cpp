@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/transcript.h"
+
 extern char** environ;
 
 namespace kestora {
@@ -137,10 +139,33 @@ TEST_F(HeadlessRunner, ACompletedCardExitsZeroAndRewritesThePlayersFile) {
   EXPECT_THAT(Folder(), testing::SizeIs(2)) << "a temporary file was left behind";
 }
 
+// The transcript ends with the run-time error report on a cleared text screen: the stderr line,
+// then the advice naming the play folder, then EndRun and Exit.
+void ExpectReportBeforeExit(const fs::path& transcript, const std::string& error_line,
+                            const fs::path& folder) {
+  const std::vector<std::string> lines = Lines(Slurp(transcript));
+  const auto clear = std::find(lines.rbegin(), lines.rend(), R"({"op":"ClearTextScreen"})");
+  ASSERT_NE(clear, lines.rend()) << "the text screen was never cleared";
+  const std::vector<std::string> report(clear.base(), lines.end());
+  ASSERT_GE(report.size(), 4u);
+  std::string first = R"({"op":"WriteTextLine","s":)";
+  AppendJsonString(first, error_line);
+  EXPECT_EQ(report[0], first + "}");
+  std::string advice;
+  for (std::size_t i = 1; i + 2 < report.size(); ++i) {
+    EXPECT_THAT(report[i], testing::StartsWith(R"({"op":"WriteTextLine","s":")"));
+    advice += report[i] + " ";
+  }
+  EXPECT_THAT(advice, testing::HasSubstr("the folder " + folder.string()));
+  EXPECT_THAT(report[report.size() - 2], testing::StartsWith(R"({"op":"EndRun")"));
+  EXPECT_THAT(report.back(), testing::StartsWith(R"({"op":"Exit")"));
+}
+
 TEST_F(HeadlessRunner, AMissingPlayersFileExitsTwoAndWritesNothing) {
   EXPECT_EQ(RunScript("complete_card.keys", scratch_ / "t.jsonl"), 2);
   EXPECT_THAT(stderr_, testing::StartsWith("Runtime error 2: "));
-  EXPECT_EQ(Lines(stderr_).size(), 1u) << stderr_;
+  ASSERT_EQ(Lines(stderr_).size(), 1u) << stderr_;
+  ExpectReportBeforeExit(scratch_ / "t.jsonl", Lines(stderr_)[0], fs::canonical(play_));
   EXPECT_THAT(Folder(), testing::IsEmpty());
 }
 
@@ -149,6 +174,8 @@ TEST_F(HeadlessRunner, AMalformedPlayersFileExitsOneHundredSixAndIsLeftAlone) {
   const std::map<std::string, FileState> before = Folder();
   EXPECT_EQ(RunScript("complete_card.keys", scratch_ / "t.jsonl"), 106);
   EXPECT_THAT(stderr_, testing::StartsWith("Runtime error 106: "));
+  ASSERT_EQ(Lines(stderr_).size(), 1u) << stderr_;
+  ExpectReportBeforeExit(scratch_ / "t.jsonl", Lines(stderr_)[0], fs::canonical(play_));
   EXPECT_EQ(Folder(), before);
 }
 

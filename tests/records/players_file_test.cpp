@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "betting/betting_fixture.h"
 #include "platform/headless/memory_files.h"
 
 namespace kestora {
@@ -219,6 +222,66 @@ TEST(PlayersFile, WritesFiftyCrLfLinesThatReadBackTheSame) {
   for (Player& p : extremes) p.Wins = p.Places = p.Shows = p.Games = -32768;
   EXPECT_EQ(std::string(FormatPlayersFile(extremes).View()),
             Lines(50, "-32768 -32768 -32768 -32768", "\r\n"));
+}
+
+// The report of a failed load on the text screen: the error line, then what to do about it in
+// words that name where the file is kept, broken between words at the 80 columns of a row.
+TEST(LoadPlayersFile, AFailureShowsItsReportOnTheTextScreenThenEndsTheRun) {
+  struct Case {
+    int Code;
+    std::function<void(MemoryFiles&)> Fault;
+    std::string Advice;  // what the advice must say
+  };
+  const Case cases[] = {
+      {2, [](MemoryFiles&) {}, "players.kst is missing from memory."},
+      {5, [](MemoryFiles& f) { f.FailOpen = EACCES; }, "players.kst in memory cannot be opened"},
+      {100,
+       [](MemoryFiles& f) {
+         f.Files["players.kst"] = Lines(50, "1 2 3 4", "\r\n");
+         f.FailRead = EIO;
+         f.FailReadAfter = 20;
+       },
+       "players.kst in memory could not be read to its end."},
+      {106, [](MemoryFiles& f) { f.Files["players.kst"] = "1 2 x 4\r\n"; },
+       "players.kst in memory holds a line that is not four whole numbers."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Code);
+    fixture::ScriptedRun r("");
+    c.Fault(r.files);
+    r.screen.OpenGraphics();
+    int code = 0;
+    testing::internal::CaptureStderr();
+    try {
+      LoadPlayersFile(r.run);
+      ADD_FAILURE() << "the run went on";
+    } catch (const RunEnd& end) {
+      code = end.Code;
+    }
+    const std::string stderr_text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.Code);
+    EXPECT_FALSE(r.headless.InGraphics()) << "the text screen is on view";
+
+    std::vector<fixture::Call> calls = r.Calls();
+    calls.erase(calls.begin());  // OpenGraphics
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[0].Op, "CloseGraphics");
+    EXPECT_EQ(calls[1].Op, "ClearTextScreen");
+    EXPECT_EQ(calls[2].Op, "WriteTextLine");
+    const std::string error = "Runtime error " + std::to_string(c.Code) + ": ";
+    EXPECT_EQ(calls[2].S.rfind(error, 0), 0u) << calls[2].S;
+    EXPECT_EQ(stderr_text, calls[2].S + "\n") << "the same line goes to stderr";
+    EXPECT_EQ(calls.back().Op, "EndRun");
+    EXPECT_NE(calls.back().Line.find(R"("message":")" + error), std::string::npos);
+    std::string advice;
+    for (std::size_t i = 3; i + 1 < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].Op, "WriteTextLine");
+      EXPECT_LE(calls[i].S.size(), 80u) << calls[i].S;
+      EXPECT_NE(calls[i].S.front(), ' ') << "a row starts between words";
+      advice += (advice.empty() ? "" : " ") + calls[i].S;
+    }
+    EXPECT_EQ(advice.rfind(c.Advice, 0), 0u) << advice;
+  }
 }
 
 }  // namespace

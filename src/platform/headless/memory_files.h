@@ -14,6 +14,7 @@ class MemoryFiles : public DataFiles {
   int ReadError() const override { return read_error_; }
   void CloseReading() override { reading_ = nullptr; }
   int ReplaceFile(std::string_view name, std::string_view content) override;
+  std::string_view Where() const override { return "memory"; }
 
   std::map<std::string, std::string, std::less<>> Files;
   int FailOpen = 0;     // errno returned by every open, when not 0

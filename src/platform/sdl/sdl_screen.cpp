@@ -109,9 +109,17 @@ TimeOfDay SdlScreen::Now() {
                    static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
+// The report is on the text screen by now: it stays there until a key or the window's close,
+// and either way the run ends with the error's code.
 void SdlScreen::EndRun(int code, std::string_view message) {
-  CloseWindow();
   PrintLine(message);
+  if (window_.IsOpen()) {
+    try {
+      ReadKeyCode();
+    } catch (const RunEnd&) {
+    }
+  }
+  CloseWindow();
   throw RunEnd{code};
 }
 

@@ -32,6 +32,7 @@ class WebFiles : public DataFiles {
   // emscripten's fsync already syncs an IDBFS folder, but FolderFiles does not report a failed
   // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
+  std::string_view Where() const override { return "this browser's storage"; }
 
  private:
   FolderFiles folder_;
