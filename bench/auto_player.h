@@ -7,8 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/key_codes.h"
 #include "platform/screen.h"
-#include "platform/text_watcher.h"
+#include "platform/shared/text_watcher.h"
 
 namespace kestora::bench {
 
@@ -53,11 +54,11 @@ class AutoPlayer : public TextWatcher<Base> {
   void Answer() {
     switch (std::exchange(cue_, Cue::None)) {
       case Cue::Bettors:
-        return Queue({0, 80, 13});  // Down, Enter: two bettors
+        return Queue({key::Extended, key::Down, key::Enter});  // Down, Enter: two bettors
       case Cue::Name:
-        return Queue({'A', 'l', 13});
+        return Queue({'A', 'l', key::Enter});
       case Cue::Menu:
-        return Queue({0, 59, 13, '2', 13});  // F1, first post, $2
+        return Queue({key::Extended, key::F1, key::Enter, '2', key::Enter});  // F1, first post, $2
       case Cue::Correct:
         return Queue({'y'});
       case Cue::Another:

@@ -11,11 +11,11 @@
 
 #include "alloc_count.h"
 #include "app/card.h"
-#include "app/run.h"
 #include "auto_player.h"
-#include "game/random.h"
-#include "platform/folder_files.h"
 #include "platform/headless/headless_screen.h"
+#include "platform/shared/folder_files.h"
+#include "run/random.h"
+#include "run/run.h"
 
 namespace kestora::bench {
 namespace {

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "app/card.h"
-#include "app/run.h"
 #include "auto_player.h"
-#include "game/random.h"
-#include "platform/folder_files.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/shared/folder_files.h"
+#include "run/random.h"
+#include "run/run.h"
 
 namespace kestora::bench {
 namespace {

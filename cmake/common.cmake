@@ -3,8 +3,8 @@
 
 # The game: everything but the backends and the mains. Game code never sees a backend.
 file(GLOB KESTORA_CORE_SOURCES CONFIGURE_DEPENDS
-  src/app/*.cpp src/screens/*.cpp src/records/*.cpp src/game/*.cpp
-  src/tote/*.cpp src/betting/*.cpp src/platform/*.cpp)
+  src/app/*.cpp src/screens/*.cpp src/records/*.cpp src/game/*.cpp src/run/*.cpp
+  src/tote/*.cpp src/betting/*.cpp src/util/*.cpp src/platform/*.cpp src/platform/shared/*.cpp)
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 
 set(KESTORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

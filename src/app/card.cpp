@@ -1,6 +1,5 @@
 #include "app/card.h"
 
-#include "app/run.h"
 #include "betting/betting_phase.h"
 #include "betting/settlement.h"
 #include "betting/signup.h"
@@ -9,6 +8,7 @@
 #include "game/setup.h"
 #include "records/champions.h"
 #include "records/players_file.h"
+#include "run/run.h"
 #include "screens/instructions.h"
 #include "screens/title.h"
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "app/card.h"
-#include "app/run.h"
-#include "game/random.h"
-#include "platform/folder_files.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/op_shots.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
-#include "platform/png_writer.h"
-#include "platform/spoken_screen.h"
+#include "platform/shared/folder_files.h"
+#include "platform/shared/png_writer.h"
+#include "platform/shared/spoken_screen.h"
+#include "run/random.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

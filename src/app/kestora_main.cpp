@@ -1,9 +1,9 @@
 // The window binary: the card in an SDL window, data files in the working directory.
 #include "app/card.h"
-#include "app/run.h"
-#include "game/random.h"
-#include "platform/folder_files.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/shared/folder_files.h"
+#include "run/random.h"
+#include "run/run.h"
 
 int main() {
   kestora::SdlScreen screen(kestora::SettingsFile::FromEnvironment());

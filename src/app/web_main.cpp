@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "app/card.h"
-#include "app/run.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_screen.h"
 #include "records/players_file.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

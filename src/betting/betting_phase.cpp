@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/run.h"
 #include "betting/combination_entry.h"
-#include "betting/key_codes.h"
 #include "betting/message_area.h"
 #include "betting/straight_entry.h"
+#include "platform/key_codes.h"
+#include "run/run.h"
 #include "tote/boards.h"
 #include "tote/closing.h"
 #include "tote/opening.h"

@@ -1,10 +1,10 @@
 #include "betting/combination_entry.h"
 
-#include "app/run.h"
 #include "betting/message_area.h"
 #include "betting/straight_entry.h"
-#include "platform/number_format.h"
+#include "run/run.h"
 #include "tote/boards.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Entry of a Quinela, Perfecta or $5 Trifecta bet over the board on screen.
-#include "betting/bettors.h"
+#include "run/bettors.h"
 
 namespace kestora {
 

@@ -1,7 +1,7 @@
 #include "betting/message_area.h"
 
-#include "app/run.h"
-#include "betting/key_codes.h"
+#include "platform/key_codes.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

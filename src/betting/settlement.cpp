@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/run.h"
-#include "platform/number_format.h"
+#include "run/run.h"
 #include "tote/results.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {
@@ -80,7 +80,7 @@ void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
   Line money("You have $");
   money.Append(RealToText(Dollars(bettor.Money), 6, 2));
   io.DrawText(1, y + 25, money);
-  run.card.LastKey = io.ReadKeyCode();
+  ReadKey(run);
 }
 
 // A cleared screen with the bettor's name at the top left.
@@ -100,8 +100,7 @@ void SettleBettor(Run& run, Bettor& bettor) {
 
 void AskToContinue(Run& run) {
   run.io.DrawText(1, 320, "Do you wish to continue (Y/N)? ");
-  run.betting.Answer = run.io.ReadKeyCode();
-  run.card.LastKey = run.betting.Answer;
+  run.betting.Answer = ReadKey(run);
   run.card.KeepPlaying = run.betting.Answer == 'Y' || run.betting.Answer == 'y';
 }
 

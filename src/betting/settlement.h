@@ -2,9 +2,9 @@
 // Results, payoffs and the continue question after each game.
 #include <optional>
 
-#include "betting/bettors.h"
-#include "game/game_state.h"
-#include "tote/tote.h"
+#include "run/bettors.h"
+#include "run/game_state.h"
+#include "run/tote.h"
 
 namespace kestora {
 

@@ -1,10 +1,10 @@
 #include "betting/signup.h"
 
-#include "app/run.h"
-#include "betting/key_codes.h"
 #include "betting/message_area.h"
-#include "platform/number_format.h"
+#include "platform/key_codes.h"
 #include "records/champions.h"
+#include "run/run.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {

@@ -1,10 +1,10 @@
 #include "betting/straight_entry.h"
 
-#include "app/run.h"
-#include "betting/key_codes.h"
 #include "betting/message_area.h"
-#include "platform/number_format.h"
+#include "platform/key_codes.h"
+#include "run/run.h"
 #include "tote/boards.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {

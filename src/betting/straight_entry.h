@@ -4,9 +4,9 @@
 #include <bitset>
 #include <cstdint>
 
-#include "betting/bettors.h"
-#include "game/game_state.h"
-#include "platform/fixed_text.h"
+#include "run/bettors.h"
+#include "run/game_state.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 

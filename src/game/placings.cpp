@@ -1,7 +1,7 @@
 #include "game/placings.h"
 
-#include "app/run.h"
 #include "game/point_play.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

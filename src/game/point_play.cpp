@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/run.h"
 #include "game/scoreboard.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {
@@ -279,7 +279,7 @@ void ScoreAndRotate(GameState& game, int winner, int loser) {
 
 void PlayNextPoint(Run& run) {
   DrawCourt(run);
-  run.card.LastKey = run.io.ReadKeyCode();
+  ReadKey(run);
   const PointState point = PlayPoint(run);
   ScoreAndRotate(run.game, point.PointWinner, point.PointLoser);
 }

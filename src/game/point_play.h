@@ -2,8 +2,8 @@
 // Playing a game point by point as an animated rally, and the bench rotation after each point.
 #include <cstdint>
 
-#include "game/game_state.h"
-#include "platform/one_based.h"
+#include "run/game_state.h"
+#include "util/one_based.h"
 
 namespace kestora {
 

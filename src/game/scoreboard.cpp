@@ -1,7 +1,7 @@
 #include "game/scoreboard.h"
 
-#include "app/run.h"
-#include "platform/number_format.h"
+#include "run/run.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/run.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

@@ -1,7 +1,5 @@
 #include "platform/run_time_error.h"
 
-#include "platform/raster_screen.h"
-
 namespace kestora {
 namespace {
 

@@ -9,6 +9,10 @@ namespace kestora {
 
 using KeyCode = std::uint8_t;
 
+// The text screen's size in characters.
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
 struct TimeOfDay {
   int Hour = 12;
   int Minute = 0;

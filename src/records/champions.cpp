@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "app/run.h"
-#include "platform/number_format.h"
 #include "records/dos_text.h"
 #include "records/save_data_file.h"
+#include "run/run.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {
@@ -258,7 +258,7 @@ void DrawChampionsRows(Screen& io, const Champions& champions) {
 void DrawChampionsTable(Run& run) {
   DrawChampionsHeading(run.io);
   DrawChampionsRows(run.io, run.champions);
-  run.card.LastKey = run.io.ReadKeyCode();
+  ReadKey(run);
 }
 
 // Puts a bettor's final money into the table below every entry holding as much or more.

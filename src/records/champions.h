@@ -1,34 +1,16 @@
 #pragma once
 // hiscore.kst and the "Betting Champions" table.
-#include <cstdint>
 #include <string_view>
 
-#include "platform/fixed_text.h"
-#include "platform/one_based.h"
+#include "run/champions_table.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 
 struct Run;
 class DataFiles;
-using Cents = std::int64_t;
 
 constexpr std::string_view kChampionsFileName = "hiscore.kst";
-constexpr int kChampionsShown = 10;
-constexpr int kChampionsNameLength = 20;
-
-// An amount read with a fraction of a cent is held as read until the table is saved: the table
-// shows it rounded to the cent and saves it truncated.
-struct ChampionEntry {
-  FixedText<kChampionsNameLength> Name;
-  Cents Money = 0;       // whole cents, truncated toward zero: compared and saved
-  Cents ShownMoney = 0;  // whole cents, rounded halves away from zero: shown
-};
-
-struct Champions {
-  OneBased<ChampionEntry, 15> Entries;
-  std::int16_t FilledChampions = 0;
-  bool LeaveFileAlone = false;  // the file exists but could not be read: never replace it
-};
 
 // Fills entries 1 to 10 from the champions file: each line gives a name (its first 20
 // characters) and an amount of cents; entries after the last line read are blank. An amount that

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "app/run.h"
 #include "platform/data_files.h"
 #include "platform/run_time_error.h"
+#include "records/built_in_players.h"
 #include "records/dos_text.h"
 #include "records/save_data_file.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

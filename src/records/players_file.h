@@ -2,8 +2,8 @@
 // players.kst: 50 lines of Wins Places Shows Games, read at start-up and written at the end.
 #include <string_view>
 
-#include "platform/fixed_text.h"
-#include "records/roster.h"
+#include "run/roster.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 

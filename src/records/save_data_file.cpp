@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/run.h"
-#include "platform/fixed_text.h"
+#include "run/run.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/run.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {
@@ -58,7 +58,7 @@ template <std::size_t N>
 void ShowPage(Run& run, const std::array<std::string_view, N>& lines) {
   run.io.ClearTextScreen();
   for (const std::string_view line : lines) run.io.WriteTextLine(line);
-  run.card.LastKey = run.io.ReadKeyCode();
+  ReadKey(run);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void OfferInstructions(Run& run) {
   io.ClearScreen();
   io.SetTextScale(7, 10, 7, 10);
   io.DrawTextHere("Would you like instructions?");
-  run.card.LastKey = io.ReadKeyCode();
+  ReadKey(run);
   if (run.card.LastKey != 'y' && run.card.LastKey != 'Y') return;
 
   io.CloseGraphics();

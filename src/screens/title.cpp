@@ -1,6 +1,6 @@
 #include "screens/title.h"
 
-#include "app/run.h"
+#include "run/run.h"
 
 namespace kestora {
 
@@ -19,7 +19,7 @@ void ShowTitle(Run& run) {
   io.Wait(500);
   io.SetTextScale(1, 2, 1, 2);
   io.DrawText(50, 290, "Version 2.0");
-  run.card.LastKey = io.ReadKeyCode();
+  ReadKey(run);
 }
 
 }  // namespace kestora

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/run.h"
-#include "betting/key_codes.h"
-#include "platform/number_format.h"
+#include "platform/key_codes.h"
+#include "run/run.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {

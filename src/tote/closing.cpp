@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/run.h"
+#include "run/run.h"
 #include "tote/boards.h"
 #include "tote/opening.h"
 

@@ -1,6 +1,8 @@
 #include "tote/opening.h"
 
-#include "app/run.h"
+#include <cmath>
+
+#include "run/run.h"
 
 namespace kestora {
 namespace {

@@ -2,7 +2,7 @@
 // The house money that seeds every pool at the start of a game, and the opening odds.
 #include <cstdint>
 
-#include "tote/tote.h"
+#include "run/tote.h"
 
 namespace kestora {
 

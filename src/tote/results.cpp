@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/run.h"
-#include "platform/number_format.h"
+#include "run/run.h"
+#include "util/number_format.h"
 
 namespace kestora {
 namespace {
@@ -78,7 +78,7 @@ void ShowResults(Run& run) {
   trifecta.Append(IntToText(tote.TrifectaPrice));
   io.DrawText(1, 300, trifecta);
 
-  run.card.LastKey = io.ReadKeyCode();
+  ReadKey(run);
 }
 
 }  // namespace kestora

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/card.h"
-#include "app/run.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/memory_files.h"
-#include "platform/text_watcher.h"
+#include "platform/shared/text_watcher.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "records/roster.h"
+#include "records/built_in_players.h"
 
 namespace kestora::fixture {
 namespace {

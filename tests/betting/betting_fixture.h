@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/transcript.h"
+#include "run/run.h"
 
 namespace kestora::fixture {
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/card.h"
-#include "app/run.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
-#include "platform/spoken_screen.h"
+#include "platform/shared/spoken_screen.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

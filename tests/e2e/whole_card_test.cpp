@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "app/card.h"
-#include "platform/text_watcher.h"
+#include "platform/key_codes.h"
+#include "platform/shared/text_watcher.h"
 #include "screens/recorded_run.h"
 
 namespace kestora {
 namespace {
 
-constexpr KeyCode kEnter = 13;
-constexpr KeyCode kEsc = 27;
-constexpr KeyCode kDown = 80;
 constexpr int kKeyLimit = 500000;  // a card that reads this many keys is stuck
 
 // A headless screen whose keys come from answering the last prompt drawn.
@@ -66,27 +64,27 @@ class Autopilot : public TextWatcher<HeadlessScreen> {
   void Type(std::string_view text) {
     for (const char c : text) queue_.push_back(static_cast<KeyCode>(c));
   }
-  void Extended(KeyCode scan) { queue_.insert(queue_.end(), {0, scan}); }
+  void Extended(KeyCode scan) { queue_.insert(queue_.end(), {key::Extended, scan}); }
 
   void Answer() {
     if (prompt_ == "Version 2.0") return Type("s");
     if (prompt_ == "How many bettors? ") {
-      for (std::size_t i = 1; i < names_.size(); ++i) Extended(kDown);
-      return queue_.push_back(kEnter);
+      for (std::size_t i = 1; i < names_.size(); ++i) Extended(key::Down);
+      return queue_.push_back(key::Enter);
     }
     if (prompt_.starts_with("Bettor ")) {
       Type(names_[signed_up_++]);
-      return queue_.push_back(kEnter);
+      return queue_.push_back(key::Enter);
     }
     if (prompt_ == "Esc - End betting") return OnBoard();
     if (prompt_.starts_with("Please select the")) {
-      for (int downs = Random(8); downs > 0; --downs) Extended(kDown);
-      return queue_.push_back(kEnter);
+      for (int downs = Random(8); downs > 0; --downs) Extended(key::Down);
+      return queue_.push_back(key::Enter);
     }
     if (prompt_ == "Please enter the amount you are betting: ") {
       pending_stake_ = Random(40);
       Type(std::to_string(pending_stake_));
-      return queue_.push_back(kEnter);
+      return queue_.push_back(key::Enter);
     }
     if (prompt_ == "Is this bet correct?") {
       refused_ = false;
@@ -99,12 +97,12 @@ class Autopilot : public TextWatcher<HeadlessScreen> {
   }
 
   void OnBoard() {
-    if (placed_ >= planned_) return queue_.push_back(kEsc);
+    if (placed_ >= planned_) return queue_.push_back(key::Esc);
     ++placed_;
     const int type = Random(6);  // F1 to F6
     pending_stake_ = type == 5 ? 5 : 0;
     in_bet_ = true;
-    Extended(static_cast<KeyCode>(59 + type));
+    Extended(static_cast<KeyCode>(key::F1 + type));
   }
 
   // A bet just answered "y" was accepted unless the refusal came before this question.

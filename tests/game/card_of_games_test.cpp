@@ -6,13 +6,13 @@
 #include <set>
 #include <sstream>
 
-#include "app/run.h"
 #include "game/placings.h"
 #include "game/point_play.h"
 #include "game/setup.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
 #include "records/players_file.h"
+#include "run/run.h"
 
 namespace kestora::game_test {
 namespace {

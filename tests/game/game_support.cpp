@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "records/built_in_players.h"
+
 namespace kestora::game_test {
 
 int ScriptedRandom::Draw(int n) {

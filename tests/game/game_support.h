@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/run.h"
-#include "game/random.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/transcript.h"
+#include "run/random.h"
+#include "run/run.h"
 
 namespace kestora::game_test {
 

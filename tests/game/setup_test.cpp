@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game_support.h"
+#include "records/built_in_players.h"
 
 namespace kestora::game_test {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "betting/betting_fixture.h"
 #include "platform/headless/memory_files.h"
+#include "records/built_in_players.h"
 
 namespace kestora {
 namespace {

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "app/card.h"
-#include "app/run.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
-#include "platform/text_watcher.h"
+#include "platform/key_codes.h"
+#include "platform/shared/text_watcher.h"
 #include "records/players_file.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {
@@ -60,9 +61,13 @@ class RandomKeysScreen : public TextWatcher<HeadlessScreen> {
   }
 
   void Choose() {
-    static constexpr int kAnswers[] = {'y', 'Y', 'n', 'N', 13};
-    static constexpr int kTyping[] = {13, 13, 8, ' ', 'a', 'Z', 'q', '0', '1', '2', '5', '9', 27};
-    static constexpr int kBetKeys[] = {59, 60, 61, 62, 63, 64, 67, 68, 72, 80, 75, 77};
+    static constexpr int kAnswers[] = {'y', 'Y', 'n', 'N', key::Enter};
+    static constexpr int kTyping[] = {
+        key::Enter, key::Enter, key::Backspace, ' ', 'a', 'Z', 'q', '0', '1', '2',
+        '5',        '9',        key::Esc};
+    static constexpr int kBetKeys[] = {key::F1, key::F2,   key::F3,   key::F4,
+                                       key::F5, key::F6,   key::F9,   key::F10,
+                                       key::Up, key::Down, key::Left, key::Right};
     if (Chance(3)) {
       pending_ = static_cast<int>(engine_() % 256);  // any code at all
     } else if (question_.find("continue") != std::string::npos) {
@@ -73,7 +78,7 @@ class RandomKeysScreen : public TextWatcher<HeadlessScreen> {
                question_.find("another") != std::string::npos) {
       pending_ = OneOf(kAnswers);
     } else if (Chance(8)) {
-      pending_ = 27;  // Esc ends a bettor's turn
+      pending_ = key::Esc;  // ends a bettor's turn
     } else if (Chance(45)) {
       Extended(OneOf(kBetKeys));
     } else {

@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "app/card.h"
-#include "app/run.h"
-#include "game/random.h"
-#include "platform/folder_files.h"
 #include "platform/headless/transcript.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/shared/folder_files.h"
+#include "run/random.h"
+#include "run/run.h"
 
 namespace kestora {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/frame.h"
-#include "platform/raster_screen.h"
+#include "platform/shared/frame.h"
+#include "platform/shared/raster_screen.h"
 
 namespace kestora {
 

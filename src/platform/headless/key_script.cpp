@@ -3,24 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/key_codes.h"
+
 namespace kestora {
 namespace {
-
-struct NamedKey {
-  std::string_view Name;
-  KeyCode Code;
-  bool Extended;  // delivered as 0, then Code
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, false}, {"Esc", 27, false}, {"Tab", 9, false},  {"Backspace", 8, false},
-    {"Space", 32, false}, {"Up", 72, true},   {"Down", 80, true}, {"Left", 75, true},
-    {"Right", 77, true},  {"Home", 71, true}, {"End", 79, true},  {"PgUp", 73, true},
-    {"PgDn", 81, true},   {"Ins", 82, true},  {"Del", 83, true},  {"F1", 59, true},
-    {"F2", 60, true},     {"F3", 61, true},   {"F4", 62, true},   {"F5", 63, true},
-    {"F6", 64, true},     {"F7", 65, true},   {"F8", 66, true},   {"F9", 67, true},
-    {"F10", 68, true},    {"F11", 133, true}, {"F12", 134, true},
-};
 
 constexpr std::string_view kCodePrefix = "code:";
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
+#include "platform/key_codes.h"
+
 namespace kestora {
 namespace {
 
@@ -14,25 +16,25 @@ DosKey Extended(KeyCode scan) {
 std::optional<DosKey> KeypadCursorKey(SDL_Keycode sym) {
   switch (sym) {
     case SDLK_KP_7:
-      return Extended(71);  // Home
+      return Extended(key::Home);
     case SDLK_KP_8:
-      return Extended(72);  // Up
+      return Extended(key::Up);
     case SDLK_KP_9:
-      return Extended(73);  // PgUp
+      return Extended(key::PgUp);
     case SDLK_KP_4:
-      return Extended(75);  // Left
+      return Extended(key::Left);
     case SDLK_KP_6:
-      return Extended(77);  // Right
+      return Extended(key::Right);
     case SDLK_KP_1:
-      return Extended(79);  // End
+      return Extended(key::End);
     case SDLK_KP_2:
-      return Extended(80);  // Down
+      return Extended(key::Down);
     case SDLK_KP_3:
-      return Extended(81);  // PgDn
+      return Extended(key::PgDn);
     case SDLK_KP_0:
-      return Extended(82);  // Ins
+      return Extended(key::Ins);
     case SDLK_KP_PERIOD:
-      return Extended(83);  // Del
+      return Extended(key::Del);
     default:
       return std::nullopt;
   }
@@ -42,37 +44,38 @@ std::optional<DosKey> KeypadCursorKey(SDL_Keycode sym) {
 
 std::optional<DosKey> DosKeyOf(const SDL_Keysym& key) {
   const SDL_Keycode sym = key.sym;
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return Extended(static_cast<KeyCode>(59 + sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F10)
+    return Extended(static_cast<KeyCode>(key::F1 + sym - SDLK_F1));
   switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return Plain(13);
+      return Plain(key::Enter);
     case SDLK_BACKSPACE:
-      return Plain(8);
+      return Plain(key::Backspace);
     case SDLK_TAB:
-      return Plain(9);
+      return Plain(key::Tab);
     case SDLK_ESCAPE:
-      return Plain(27);
+      return Plain(key::Esc);
     case SDLK_HOME:
-      return Extended(71);
+      return Extended(key::Home);
     case SDLK_UP:
-      return Extended(72);
+      return Extended(key::Up);
     case SDLK_PAGEUP:
-      return Extended(73);
+      return Extended(key::PgUp);
     case SDLK_LEFT:
-      return Extended(75);
+      return Extended(key::Left);
     case SDLK_RIGHT:
-      return Extended(77);
+      return Extended(key::Right);
     case SDLK_END:
-      return Extended(79);
+      return Extended(key::End);
     case SDLK_DOWN:
-      return Extended(80);
+      return Extended(key::Down);
     case SDLK_PAGEDOWN:
-      return Extended(81);
+      return Extended(key::PgDn);
     case SDLK_INSERT:
-      return Extended(82);
+      return Extended(key::Ins);
     case SDLK_DELETE:
-      return Extended(83);
+      return Extended(key::Del);
     default:
       break;
   }
@@ -82,7 +85,7 @@ std::optional<DosKey> DosKeyOf(const SDL_Keysym& key) {
 
 void KeyQueue::Push(DosKey key) {
   if (!Fits(key.Extended ? 2 : 1)) return;
-  if (key.Extended) Put(0);
+  if (key.Extended) Put(key::Extended);
   Put(key.Code);
 }
 

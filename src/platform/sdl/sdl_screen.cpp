@@ -7,7 +7,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/png_writer.h"
+#include "platform/shared/png_writer.h"
 
 namespace kestora {
 namespace {

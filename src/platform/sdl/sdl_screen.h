@@ -13,13 +13,13 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/fixed_text.h"
-#include "platform/raster_screen.h"
 #include "platform/sdl/game_clock.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/shared/raster_screen.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/square_tone.h"
+#include "platform/shared/square_tone.h"
 
 namespace kestora {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fixed_text.h"
 #include "platform/sdl/display_geometry.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 

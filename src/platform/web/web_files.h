@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/folder_files.h"
+#include "platform/shared/folder_files.h"
 
 namespace kestora {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/time_of_day.h"
+#include "platform/shared/time_of_day.h"
 
 namespace kestora {
 namespace {

@@ -4,7 +4,7 @@
 // The page (web/page.js) provides the JavaScript half of every call.
 #include <cstdint>
 
-#include "platform/raster_screen.h"
+#include "platform/shared/raster_screen.h"
 
 namespace kestora {
 

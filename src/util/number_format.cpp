@@ -1,0 +1,94 @@
+#include "util/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace kestora {
+namespace {
+
+constexpr int kSignificantDigits = 12;  // digits taken from the value
+constexpr int kSurvivingDigits = 11;    // digits that survive rounding; the rest show as 0
+
+// The magnitude of a real as decimal digits d0 d1 ... and the place value 10^Exponent of d0.
+struct Digits {
+  char Digit[kSignificantDigits + 1]{};
+  int Count = 0;  // digits in use, from the first; positions beyond it are 0
+  int Exponent = 0;
+};
+
+Digits TakeDigits(double magnitude) {
+  Digits d;
+  if (magnitude == 0 || !std::isfinite(magnitude)) return d;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, magnitude);
+  // text is "d.ddddddddddde+XX".
+  d.Digit[0] = text[0];
+  for (int i = 1; i < kSignificantDigits; ++i) d.Digit[i] = text[i + 1];
+  d.Count = kSignificantDigits;
+  d.Exponent = std::atoi(text + kSignificantDigits + 2);
+  return d;
+}
+
+// Keeps the digits down to the place 10^-decimals, rounding halves away from zero.
+void RoundToPlaces(Digits& d, int decimals) {
+  const int kept = d.Exponent + decimals + 1;
+  if (kept >= d.Count) return;
+  if (kept <= 0) {  // the first significant digit lies beyond the last place
+    d.Count = 0;
+    return;
+  }
+  const bool round_up = d.Digit[kept] >= '5';
+  d.Count = kept;
+  if (!round_up) return;
+  int i = kept - 1;
+  while (i >= 0 && d.Digit[i] == '9') d.Digit[i--] = '0';
+  if (i >= 0) {
+    ++d.Digit[i];
+    return;
+  }
+  // The carry ran out of the first digit: a new leading 1.
+  for (int j = std::min(d.Count, kSignificantDigits - 1); j > 0; --j) d.Digit[j] = d.Digit[j - 1];
+  d.Digit[0] = '1';
+  d.Count = std::min(d.Count + 1, kSignificantDigits);
+  ++d.Exponent;
+}
+
+char DigitAtPlace(const Digits& d, int place) {
+  const int i = d.Exponent - place;
+  if (i < 0 || i >= d.Count || i >= kSurvivingDigits) return '0';
+  return d.Digit[i];
+}
+
+}  // namespace
+
+IntText IntToText(std::int16_t n) {
+  char text[8];
+  const auto end = std::to_chars(text, text + sizeof text, n).ptr;
+  return IntText(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+RealText RealToText(double r, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  Digits d = TakeDigits(std::fabs(r));
+  RoundToPlaces(d, decimals);
+  const bool negative = r < 0;
+  const int top_place = (d.Count > 0 && d.Exponent > 0) ? d.Exponent : 0;
+  const int length = (negative ? 1 : 0) + top_place + 1 + (decimals > 0 ? decimals + 1 : 0);
+
+  RealText text;
+  for (int i = length; i < width && text.Append(' '); ++i) {
+  }
+  if (negative) text.Append('-');
+  for (int place = top_place; place >= 0; --place) {
+    if (!text.Append(DigitAtPlace(d, place))) return text;
+  }
+  if (decimals > 0 && text.Append('.')) {
+    for (int place = -1; place >= -decimals; --place) {
+      if (!text.Append(DigitAtPlace(d, place))) break;
+    }
+  }
+  return text;
+}
+
+}  // namespace kestora
