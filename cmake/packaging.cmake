@@ -64,4 +64,6 @@ set(CPACK_KESTORA_PROGRAMS kestora kestora-headless)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip-package.cmake)
 # The run-time libraries (SDL2, libpng, the C and C++ libraries) as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Speech (kestora --speak, Alt+S) loads speech-dispatcher's client library when it is wanted.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "speech-dispatcher")
 include(CPack)

@@ -1,6 +1,7 @@
 // The page half of the browser backend (src/platform/web/): presents frames on the canvas, turns
 // keydown events into DOS key codes, plays tones, shows how a card ended, and lets the player
-// download and upload the data files. The game calls the Module.kestora* functions below.
+// download and upload the data files, and puts the words of every screen in a live region for
+// screen readers. The game calls the Module.kestora* functions below.
 'use strict';
 
 // Keys that give 0 and then their scan code, as on a PC keyboard.
@@ -37,6 +38,8 @@ const context = canvas.getContext('2d');
 const statusLine = document.getElementById('status');
 const playAgainButton = document.getElementById('again');
 const uploadInput = document.getElementById('upload');
+const speechRegion = document.getElementById('speech');
+const speakSwitch = document.getElementById('speak');
 
 const keyQueue = [];
 let keyWaiter = null;      // resolves the game's pending key read
@@ -90,7 +93,66 @@ function startAudio() {
   audio = { ctx, oscillator, gain };
 }
 
+// The page's settings, remembered in this browser: { speak: whether the screens are spoken }.
+const SETTINGS_KEY = 'kestora.settings';
+
+function loadSettings() {
+  try {
+    const stored = JSON.parse(localStorage.getItem(SETTINGS_KEY));
+    return stored && typeof stored === 'object' ? stored : {};
+  } catch {
+    return {};
+  }
+}
+
+function saveSettings() {
+  try {
+    localStorage.setItem(SETTINGS_KEY, JSON.stringify(settings));
+  } catch {
+    // Storage refused (private mode): the setting lasts for this visit.
+  }
+}
+
+const settings = loadSettings();
+
+// Speech: the game gives the words of each screen at every key read that has something new; with
+// the switch on they go to the live region, which a screen reader announces. The switch is on
+// unless the player turned it off: the region is heard only by screen readers.
+let utterance = '';
+
+function speak(words) {
+  speechRegion.textContent = speakSwitch.checked ? words : '';
+}
+
+// The same words again: the region is emptied first, or a screen reader would not hear a change.
+function speakAgain() {
+  speechRegion.textContent = '';
+  setTimeout(() => speak(utterance), 50);
+}
+
+function setSpeaking(on) {
+  speakSwitch.checked = on;
+  settings.speak = on;
+  saveSettings();
+  speak(on ? utterance : '');
+}
+
+speakSwitch.checked = settings.speak !== false;
+speakSwitch.addEventListener('change', () => setSpeaking(speakSwitch.checked));
+
+// The page's own keys, which the game never sees.
+const PAGE_KEYS = {
+  r: speakAgain,
+  s: () => setSpeaking(!speakSwitch.checked),
+};
+
 window.addEventListener('keydown', (event) => {
+  const pageKey = event.altKey && !event.ctrlKey && !event.metaKey && PAGE_KEYS[event.key];
+  if (pageKey) {
+    event.preventDefault();
+    pageKey();
+    return;
+  }
   if (!cardRunning) return;
   const codes = dosCodes(event);
   if (!codes) return;
@@ -229,6 +291,11 @@ var Module = {
     if (!audio) return;
     audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
   },
+  kestoraSay(words) {
+    utterance = words;
+    keepInLog(window.kestora.said, words);
+    speak(words);
+  },
   kestoraShowEnd(text) { endText = text; },
   kestoraShowWarning(text) {
     warnings.push(text);
@@ -277,6 +344,7 @@ window.kestora = {
   firstFrameMs: null,  // since navigation
   delivered: [],  // every key code the game has read
   tones: [],      // every tone the game has started (its hz) or stopped (0)
+  said: [],       // the words of every screen, as the game gave them
   audioState: () => (audio ? audio.ctx.state : 'none'),
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/card.h"
+#include "platform/shared/spoken_screen.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_screen.h"
 #include "records/players_file.h"
@@ -21,6 +22,9 @@ constexpr std::string_view kUploadFolder = "/upload";
 EM_JS(void, page_card_started, (), { Module.kestoraCardStarted(); });
 EM_JS(void, page_card_ended, (int code), { Module.kestoraCardEnded(code); });
 EM_ASYNC_JS(void, page_wait_for_play_again, (), { await Module.kestoraPlayAgain(); });
+EM_JS(void, page_say, (const char* text, int length), {
+  Module.kestoraSay(UTF8ToString(text, length));
+});
 EM_JS(void, page_storage_unavailable, (), { Module.kestoraStorageUnavailable(); });
 EM_JS(void, page_reject_upload, (const char* text, int length), {
   Module.kestoraRejectUpload(UTF8ToString(text, length));
@@ -30,8 +34,12 @@ EM_JS(void, page_reject_upload, (const char* text, int length), {
 // Plays one card; returns its exit code.
 int PlayCard(const WebOptions& options, DataFiles& files) {
   const auto screen = std::make_unique<WebScreen>(options);
+  // Every screen's words go to the page, which puts them in its live region for screen readers.
+  SpokenScreen spoken(
+      *screen,
+      {[](std::string_view words) { page_say(words.data(), static_cast<int>(words.size())); }, {}});
   Random random;
-  Run run{*screen, files, random};
+  Run run{spoken, files, random};
   page_card_started();
   try {
     return RunCard(run);

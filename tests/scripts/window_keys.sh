@@ -4,9 +4,9 @@
 # shows for the same keys at every key read: the title, the instructions question and pages, and
 # the sign-up screens, whose names are typed with letters, Shift, Backspace and the extended keys
 # that the name screen turns into letters. The window's own keys (F12 screenshot, Alt+Enter
-# fullscreen and back, Alt+A display mode, hurry, pause and resume, mute, volume, the keys shown)
-# must not reach the game. Then closing the window ends
-# the run with 130 and leaves the folder as the headless run leaves it when its keys run out.
+# fullscreen and back, Alt+A display mode, hurry, pause and resume, mute, volume, the keys shown,
+# speech on and off, say again) must not reach the game. Then closing the window ends the run
+# with 130 and leaves the folder as the headless run leaves it when its keys run out.
 set -eu
 build=$1
 src=$2
@@ -76,7 +76,7 @@ resize_settles "$window" 640 350 || fail "the fullscreen toggles did not leave 6
   fail "F12 did not save the title as kestora-0001.png"
 rm "$scratch/window/kestora-0001.png"
 xdotool key --window "$window" F11 Pause Pause alt+p alt+p alt+m alt+m alt+minus alt+equal \
-  alt+plus alt+h shift+F12
+  alt+plus alt+h alt+s alt+s alt+r shift+F12
 for _ in $(seq 100); do [ -e "$scratch/window/kestora-0001.png" ] && break; sleep 0.1; done
 [ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/window/kestora-0001.png")" = 0 ] ||
   fail "Shift+F12 did not save the title as kestora-0001.png"

@@ -112,8 +112,9 @@ export async function playScript(page, presses, atRead = async () => {}) {
 
 const headlessDirs = [];
 
-// Runs kestora-headless on `script` in a fresh folder holding `playersFile`, with a transcript
-// and shots; returns the folder, the exit code and the shots folder.
+// Runs kestora-headless on `script` in a fresh folder holding `playersFile`, with a transcript,
+// shots and the words of every screen; returns the folder, the exit code, the shots folder and
+// the spoken lines.
 export function runHeadless(script, playersFile) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestora-web-'));
   headlessDirs.push(dir);
@@ -121,9 +122,11 @@ export function runHeadless(script, playersFile) {
   fs.writeFileSync(path.join(dir, 'players.kst'), playersFile);
   fs.mkdirSync(path.join(dir, 'shots'));
   const run = spawnSync(headless, ['--keys', path.join(dir, 'keys'), '--dir', dir, '--shots',
-    path.join(dir, 'shots'), '--transcript', path.join(dir, 'transcript.jsonl')],
+    path.join(dir, 'shots'), '--transcript', path.join(dir, 'transcript.jsonl'), '--speech',
+    path.join(dir, 'speech.txt')],
   { encoding: 'utf8' });
-  return { dir, code: run.status, stderr: run.stderr, shots: path.join(dir, 'shots') };
+  const speech = fs.readFileSync(path.join(dir, 'speech.txt'), 'utf8').split('\n').slice(0, -1);
+  return { dir, code: run.status, stderr: run.stderr, shots: path.join(dir, 'shots'), speech };
 }
 
 export function removeHeadlessRuns() {

@@ -110,6 +110,62 @@ describe('a whole card', () => {
   });
 });
 
+describe('speech', () => {
+  // Keeps every text the live region takes, as a screen reader would hear it.
+  const LISTEN = () => {
+    window.heard = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const region = document.getElementById('speech');
+      new MutationObserver(() => {
+        if (region.textContent) window.heard.push(region.textContent);
+      }).observe(region, { childList: true, characterData: true, subtree: true });
+    });
+  };
+
+  test('the live region says at the key reads the words kestora-headless --speech writes',
+    async () => {
+      const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
+      assert.equal(reference.code, 0, reference.stderr);
+      const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK, LISTEN);
+      assert.equal(await page.getAttribute('#speech', 'aria-live'), 'assertive');
+      assert.match(await page.getAttribute('#screen', 'aria-label'), /Kes-Tora/);
+      await playScript(page, scriptPresses(CARD_WITH_A_BET), async (p) => {
+        const heard = await p.evaluate(() => window.heard);
+        assert.equal(await p.textContent('#speech'), heard.at(-1), 'the region holds the last words');
+      });
+      const heard = await page.evaluate(() => window.heard);
+      assert.ok(reference.speech.length > 40, `${reference.speech.length} lines spoken`);
+      assert.deepEqual(heard, reference.speech);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+  test('the switch empties the region, is remembered across a reload; Alt+R says it again',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`, LISTEN);
+      assert.ok(await page.isChecked('#speak'), 'on at the first visit');
+      assert.match(await page.textContent('#speech'), /^Kes-Tora/);
+      await page.keyboard.press('Alt+s');
+      assert.equal(await page.textContent('#speech'), '');
+      assert.equal(await page.isChecked('#speak'), false);
+      await page.keyboard.press('s');
+      await waitForKeyRead(page, 1);
+      assert.equal(await page.textContent('#speech'), '', 'silent while switched off');
+
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      assert.equal(await page.isChecked('#speak'), false, 'remembered');
+      await page.check('#speak');
+      assert.match(await page.textContent('#speech'), /^Kes-Tora/);
+      const before = await page.evaluate(() => window.heard.length);
+      await page.keyboard.press('Alt+r');
+      await page.waitForFunction((n) => window.heard.length > n, before);
+      assert.match(await page.evaluate(() => window.heard.at(-1)), /^Kes-Tora/);
+      assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [], 'page keys only');
+      await context.close();
+    });
+});
+
 describe('keys', () => {
   test('arrive as DOS codes, extended keys as 0 and their scan code, with the default prevented',
     async () => {

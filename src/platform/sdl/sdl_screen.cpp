@@ -252,6 +252,17 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::ShowKeys:
       ShowWindowKeys();
       break;
+    case WindowKey::Speech:
+      settings_.Speak = !settings_.Speak;
+      if (settings_.Speak) {
+        speech_.Say(words_);
+      } else {
+        speech_.Hush();
+      }
+      break;
+    case WindowKey::SayAgain:
+      speech_.Say(words_);
+      break;
     case WindowKey::Pause:
       paused_ = !paused_;
       keys_.DropGameKeys(paused_);
@@ -292,6 +303,20 @@ void SdlScreen::UpdatePace() {
   // Squared, so that the steps sound about even.
   const float level = static_cast<float>(settings_.Volume) / kMaxVolume;
   speaker_.SetVolume(silent ? 0.0f : level * level);
+}
+
+void SdlScreen::Speak(std::string_view words) {
+  words_.assign(words);
+  if (settings_.Speak) speech_.Say(words_);
+}
+
+void SdlScreen::SpeakCue() {
+  if (settings_.Speak) speech_.Cue();
+}
+
+void SdlScreen::SwitchSpeechOn() {
+  settings_.Speak = true;
+  SaveSettingsIfChanged();
 }
 
 // The window keys in the title bar for a few seconds: on the first start and on Alt+H.

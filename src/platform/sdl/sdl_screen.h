@@ -1,6 +1,6 @@
 #pragma once
 // The window backend: the shared rasterizer presented in an SDL window, keys from the keyboard,
-// waits paced on the monotonic clock, tones on the sound card.
+// waits paced on the monotonic clock, tones on the sound card, words through speech-dispatcher.
 //
 // The game is written in blocking style; every blocking call here keeps the window alive: it
 // pumps events, presents changed frames (at most every 16.7 ms, and always before sleeping on a
@@ -11,12 +11,14 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/sdl/game_clock.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
+#include "platform/sdl/speech_dispatcher.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/shared/raster_screen.h"
 #include "util/fixed_text.h"
@@ -42,6 +44,12 @@ class SdlScreen : public RasterScreen {
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;
 
+  // The words of the screen on view (a SpokenScreen around this one gives them), said while
+  // speech is on; Alt+R says them again and Alt+S switches speech.
+  void Speak(std::string_view words);
+  void SpeakCue();
+  void SwitchSpeechOn();
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -66,6 +74,8 @@ class SdlScreen : public RasterScreen {
 
   SdlWindow window_;
   SdlSpeaker speaker_;
+  SpeechDispatcher speech_;
+  std::string words_;  // the words of the screen on view
   bool speaker_tried_ = false;
   KeyRouter keys_;
   SettingsFile settings_file_;

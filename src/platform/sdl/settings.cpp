@@ -80,6 +80,7 @@ constexpr SettingField kSettingFields[] = {
     Number<&Settings::WindowHeight, 0, kLargestWindow>("window-height"),
     YesNo<&Settings::Muted>("mute"),
     Number<&Settings::Volume, 0, kMaxVolume>("volume"),
+    YesNo<&Settings::Speak>("speak"),
 };
 
 std::string_view Trimmed(std::string_view s) {

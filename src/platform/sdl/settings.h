@@ -22,6 +22,7 @@ struct Settings {
   int WindowWidth = 0, WindowHeight = 0;  // the size when not fullscreen; 0: fit the desktop
   bool Muted = false;
   int Volume = kMaxVolume;  // 0 .. kMaxVolume
+  bool Speak = false;       // the words of each screen are spoken
   bool operator==(const Settings&) const = default;
 };
 

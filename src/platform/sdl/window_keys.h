@@ -24,6 +24,8 @@ enum class WindowKey {
   VolumeUp,
   VolumeDown,
   ShowKeys,
+  Speech,    // speech on or off
+  SayAgain,  // the words of the screen on view again
 };
 
 // Which modifiers a binding asks for. Alt and Shift are matched on either side; Ctrl and the
@@ -52,6 +54,8 @@ inline constexpr WindowKeyBinding kWindowKeyBindings[] = {
     {SDLK_MINUS, Modifiers::Alt, WindowKey::VolumeDown},
     {SDLK_KP_MINUS, Modifiers::Alt, WindowKey::VolumeDown},
     {SDLK_h, Modifiers::Alt, WindowKey::ShowKeys},
+    {SDLK_s, Modifiers::Alt, WindowKey::Speech},
+    {SDLK_r, Modifiers::Alt, WindowKey::SayAgain},
 };
 
 struct WindowKeyHelp {
@@ -64,6 +68,7 @@ inline constexpr WindowKeyHelp kWindowKeyHelp[] = {
     {"F11 (held)", "hurry"},     {"Pause or Alt+P", "pause"},
     {"Alt+M", "mute"},           {"Alt+Minus / Alt+Plus", "volume"},
     {"F12", "screenshot"},       {"Shift+F12", "raw 640x350 screenshot"},
+    {"Alt+S", "speech"},         {"Alt+R", "say again"},
     {"Alt+H", "these keys"},
 };
 

@@ -21,6 +21,7 @@ Settings Changed() {
   s.WindowHeight = 1050;
   s.Muted = true;
   s.Volume = 3;
+  s.Speak = true;
   return s;
 }
 

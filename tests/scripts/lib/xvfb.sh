@@ -99,10 +99,13 @@ wait_for_picture() {
   return 1
 }
 
-# Starts the window binary in folder $1 and sets game_pid. SIGINT is put back to its default:
-# sh starts background jobs with it ignored, and SDL leaves an ignored signal alone.
+# Starts the window binary in folder $1, with the arguments after it, and sets game_pid. SIGINT
+# is put back to its default: sh starts background jobs with it ignored, and SDL leaves an
+# ignored signal alone.
 start_game() {
-  (cd "$1" && exec env --default-signal=INT "$build/kestora" 2>"$scratch/stderr") &
+  folder=$1
+  shift
+  (cd "$folder" && exec env --default-signal=INT "$build/kestora" "$@" 2>"$scratch/stderr") &
   game_pid=$!
 }
 

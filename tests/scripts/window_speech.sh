@@ -1,0 +1,64 @@
+#!/bin/sh
+# The window speaks through speech-dispatcher. With a stand-in for its client library that
+# writes down what it is asked to say, `kestora --speak` says at every key read the words that
+# kestora-headless --speech writes for the same keys; Alt+R says the screen again, Alt+S stops
+# speech and the setting is remembered. Where no speech server answers, the window starts and
+# plays silently with one line on stderr.
+set -eu
+build=$1
+src=$2
+. "$src/tests/scripts/lib/xvfb.sh"
+export SDL_AUDIODRIVER=dummy  # no sound card here; its absence would fill stderr
+
+mkdir "$scratch/speechd" "$scratch/nothing"
+cc -shared -fPIC -O1 -o "$scratch/speechd/libspeechd.so.2" "$src/tests/scripts/lib/fake_speechd.c" ||
+  fail "cannot build the stand-in libspeechd.so.2"
+
+printf "'s Down Enter 'A" >"$scratch/script"
+fresh_folder "$scratch/headless"
+rc=0
+"$build/kestora-headless" --keys "$scratch/script" --dir "$scratch/headless" \
+  --speech "$scratch/expected" || rc=$?
+[ "$rc" = 120 ] || fail "headless run ended with $rc, not 120 (keys used up)"
+
+# The lines spoken so far, without the cancels and sound icons.
+spoken() { grep -v '^(' "$scratch/said" || true; }
+
+start_xvfb
+fresh_folder "$scratch/window"
+export KESTORA_SPEECH_LOG="$scratch/said"
+export LD_LIBRARY_PATH="$scratch/speechd"
+start_game "$scratch/window" --speak
+window=$(window_of "$game_pid") || fail "no window appeared: $(cat "$scratch/stderr")"
+settle || fail "the game ended at the title: $(cat "$scratch/stderr")"
+for key in s Down Return a; do press "$key"; done
+spoken >"$scratch/heard"
+diff "$scratch/expected" "$scratch/heard" >&2 || fail "the window said other words than --speech"
+
+xdotool key --window "$window" alt+r
+for _ in $(seq 100); do [ "$(spoken | wc -l)" -gt "$(wc -l <"$scratch/expected")" ] && break; sleep 0.1; done
+[ "$(spoken | tail -n 1)" = "$(tail -n 1 "$scratch/expected")" ] || fail "Alt+R did not say the screen again"
+xdotool key --window "$window" alt+s
+press b
+[ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 1))" ] || fail "speech went on after Alt+S"
+grep -q '^speak = no' "$XDG_CONFIG_HOME/kestora/settings.conf" ||
+  fail "Alt+S is not remembered: $(cat "$XDG_CONFIG_HOME/kestora/settings.conf")"
+"$(close_tool)" "$window"
+wait_for_game
+[ "$game_rc" = 130 ] || fail "closing the window ended the run with $game_rc, not 130"
+[ ! -s "$scratch/stderr" ] || fail "stderr: $(cat "$scratch/stderr")"
+
+# No speech server (the system's libspeechd.so.2, if any, finds none to talk to): silence.
+export LD_LIBRARY_PATH="$scratch/nothing"
+fresh_folder "$scratch/silent"
+start_game "$scratch/silent" --speak
+window=$(window_of "$game_pid") || fail "no window appeared without speech: $(cat "$scratch/stderr")"
+settle || fail "the game ended without speech: $(cat "$scratch/stderr")"
+for key in s Down Return; do press "$key"; done
+waiting_for_key || fail "the game does not wait at the name without speech"
+"$(close_tool)" "$window"
+wait_for_game
+[ "$game_rc" = 130 ] || fail "without speech, closing the window ended the run with $game_rc"
+[ "$(wc -l <"$scratch/stderr")" = 1 ] && grep -q 'no speech' "$scratch/stderr" ||
+  fail "without speech, stderr is not one line about it: $(cat "$scratch/stderr")"
+echo "window speech: $(wc -l <"$scratch/expected") lines as --speech writes them; silent: $(cat "$scratch/stderr")"
