@@ -404,7 +404,8 @@ TimeOfDay SpokenScreen::Now() {
 
 void SpokenScreen::EndRun(int code, std::string_view message) {
   std::string words = WordsSinceLastRead();
-  AppendSentence(words, SpokenText(message));
+  const std::string said = SpokenText(message);
+  if (words.find(said) == std::string::npos) AppendSentence(words, said);  // not on view already
   Say(words);
   inner_.EndRun(code, message);
   // The compiler cannot see that a virtual call does not return; keep the promise regardless.
@@ -428,6 +429,8 @@ std::string SpokenScreen::WordsSinceLastRead() {
   return words;
 }
 
+// The text screen's lines as prose: a line that starts with a small letter goes on with the
+// sentence the line above broke; an empty line or a capital starts a new one.
 std::string SpokenScreen::TextPageWords() {
   std::string words;
   bool paragraph = true;
@@ -435,7 +438,7 @@ std::string SpokenScreen::TextPageWords() {
     const std::string said = SpokenText(text_lines_[i]);
     if (said.empty()) {
       paragraph = true;
-    } else if (paragraph) {
+    } else if (paragraph || std::isupper(said.front() & 0xFF)) {
       AppendSentence(words, said);
       paragraph = false;
     } else {

@@ -54,6 +54,14 @@ std::size_t ReadAmount(std::string_view text, std::size_t at, long long& dollars
   return i - at;
 }
 
+// Whether the slash at text[at] is part of a file's path: its word has another slash or a dot.
+bool InPath(std::string_view text, std::size_t at) {
+  const std::size_t start =
+      text.rfind(' ', at) == std::string_view::npos ? 0 : text.rfind(' ', at) + 1;
+  const std::string_view word = text.substr(start, text.find(' ', at) - start);
+  return word.find('/') != word.rfind('/') || word.find('.') != std::string_view::npos;
+}
+
 // "7:1" or "7 : 1" as a whole text gives "7 to 1"; anything else gives nothing.
 std::string OddsWords(std::string_view text) {
   const std::size_t colon = text.find(':');
@@ -98,7 +106,7 @@ std::string SpokenText(std::string_view raw) {
       out += ' ';  // "1/2", "2-8-5": posts in turn
       continue;
     }
-    if (c == '/' && IsLetter(before) && IsLetter(after)) {
+    if (c == '/' && IsLetter(before) && IsLetter(after) && !InPath(text, i)) {
       out += out.ends_with("and") ? " " : " or ";  // "(Y/N)", "odds/records", "and/or"
       continue;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/headless/headless_screen.h"
+#include "platform/run_time_error.h"
 #include "platform/shared/spoken_words.h"
 
 namespace kestora {
@@ -365,6 +366,14 @@ TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
   spoken.WriteTextLine("Loading");
   EXPECT_THROW(spoken.EndRun(2, "Runtime error 002"), RunEnd);
   EXPECT_THAT(said, ElementsAreArray({"Loading. Runtime error 002"}));
+
+  // The report on the text screen holds the error line already: it is said once.
+  said.clear();
+  EXPECT_THROW(EndRunWithReport(spoken, 106, "Runtime error 106: players.kst line 3",
+                                "Put a fresh copy in the folder /tmp/game."),
+               RunEnd);
+  EXPECT_THAT(said, ElementsAreArray({"Runtime error 106: players.kst line 3. Put a fresh copy in "
+                                      "the folder /tmp/game."}));
 }
 
 TEST(SpokenScreen, RallySaysEachPointsWinnerScoreAndNextPlayerThenTheLastPointsWinner) {
@@ -421,6 +430,8 @@ TEST(SpokenWords, MoneyOddsPairsAndMenus) {
       {"Esc - End betting", "Esc End betting"},
       {"Do you wish to continue (Y/N)? ", "Do you wish to continue (Y or N)?"},
       {"the back wall, and/or the floor", "the back wall, and or the floor"},
+      {"the folder /tmp/s19/game", "the folder /tmp/s19/game"},
+      {"data/players.kst in its source", "data/players.kst in its source"},
       {"Show odds/records", "Show odds or records"},
       {"Version 2.0", "Version 2.0"},
       {"$", "$"},
