@@ -3,8 +3,9 @@
 # title bar; the display mode, window size, mute and volume chosen then are in the settings file
 # after the window closes, and the next start opens with them: square pixels in the size left,
 # so the window shows the headless title pixel for pixel, and no keys in the title. A malformed
-# file gives one line on stderr and the defaults, which the file then holds. A run prints
-# nothing else on stderr, with or without a sound card.
+# line gives one line on stderr and its setting's default, which the file then holds; the good
+# lines still count. A run prints nothing else on stderr, with or without a sound card. F12
+# saves the picture as shown, in the display mode's shape; Shift+F12 the raw frame.
 set -eu
 build=$1
 src=$2
@@ -62,11 +63,22 @@ xdotool getwindowname "$window" | grep -q "Alt+H" || fail "Alt+H does not show t
 close
 [ ! -s "$scratch/stderr" ] || fail "the second run printed on stderr: $(cat "$scratch/stderr")"
 
-printf 'display-mode = square-pixels\nwindow-width = wide\n' >"$settings"
+printf 'volume = 3\nwindow-width = wide\n' >"$settings"
 start
 settle || fail "the title never waited for a key"
+# Screenshots in the default 4:3 mode: F12 what the window shows, Shift+F12 the raw frame.
+xdotool key --window "$window" F12 shift+F12
+for _ in $(seq 100); do [ -e "$scratch/game/kestora-0002.png" ] && break; sleep 0.1; done
+import -window "$window" "png24:$scratch/window.png"
+[ "$(identify -format %wx%h "$scratch/game/kestora-0001.png")" = \
+  "$(identify -format %wx%h "$scratch/window.png")" ] &&
+  [ "$(pixel_difference "$scratch/window.png" "$scratch/game/kestora-0001.png")" = 0 ] ||
+  fail "F12 did not save the 4:3 picture the window shows"
+[ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/game/kestora-0002.png")" = 0 ] ||
+  fail "Shift+F12 did not save the raw 640 x 350 frame"
 close
 [ "$(wc -l <"$scratch/stderr")" = 1 ] && grep -q "settings.conf line 2" "$scratch/stderr" ||
   fail "a malformed settings file gave not one line on stderr: $(cat "$scratch/stderr")"
-[ "$(setting window-width)" != wide ] || fail "the malformed line was kept"
+[ "$(setting window-width)" != wide ] && [ "$(setting volume)" = 3 ] ||
+  fail "the malformed line was kept or the good one lost"
 echo "settings: remembered across starts; a malformed line reported once and replaced"

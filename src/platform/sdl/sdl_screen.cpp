@@ -247,7 +247,7 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
       break;
     case WindowKey::Screenshot:
     case WindowKey::RawScreenshot:
-      SaveScreenshot();
+      SaveScreenshot(event.Key == WindowKey::RawScreenshot);
       break;
     case WindowKey::ShowKeys:
       ShowWindowKeys();
@@ -356,15 +356,20 @@ void SdlScreen::PresentNow() {
   last_present_ = Clock::now();
 }
 
-// F12: the frame as kestora-NNNN.png in the working directory, the first number not yet taken.
-void SdlScreen::SaveScreenshot() {
+// F12: the picture as the window shows it, Shift+F12: the 640 x 350 frame, as kestora-NNNN.png
+// in the working directory, the first number not yet taken.
+void SdlScreen::SaveScreenshot(bool raw) {
   char name[32];
   for (int n = 1; n <= 9999; ++n) {
     std::snprintf(name, sizeof name, "kestora-%04d.png", n);
     if (access(name, F_OK) == 0) continue;
+    const bool saved = raw ? WritePng(Visible(), name) : window_.SavePicture(Visible(), name);
+    if (!raw) {  // the picture was presented with it
+      presented_generation_ = Generation();
+      last_present_ = Clock::now();
+    }
     char note[64];
-    std::snprintf(note, sizeof note, WritePng(Visible(), name) ? "saved %s" : "cannot write %s",
-                  name);
+    std::snprintf(note, sizeof note, saved ? "saved %s" : "cannot write %s", name);
     window_.Flash(note);
     return;
   }

@@ -70,7 +70,7 @@ class SdlScreen : public RasterScreen {
   void OpenSpeakerOnce();
   void PresentIfDue(Clock::time_point now);
   void PresentNow();
-  void SaveScreenshot();
+  void SaveScreenshot(bool raw);
 
   SdlWindow window_;
   SdlSpeaker speaker_;

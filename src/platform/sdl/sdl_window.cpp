@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include "platform/shared/png_writer.h"
 
 namespace kestora {
 namespace {
@@ -134,9 +137,29 @@ void SdlWindow::Close() {
 }
 
 void SdlWindow::Present(const Frame& frame) {
+  if (!Draw(frame)) return;
+  SDL_RenderPresent(renderer_);
+  stale_ = false;
+}
+
+bool SdlWindow::SavePicture(const Frame& frame, const char* path) {
+  const std::optional<SDL_Rect> picture = Draw(frame);
+  if (!picture) return false;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture->w) * picture->h);
+  const bool saved =
+      !pixels.empty() &&
+      SDL_RenderReadPixels(renderer_, &*picture, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                           picture->w * static_cast<int>(sizeof(std::uint32_t))) == 0 &&
+      WriteArgbPng(pixels.data(), picture->w, picture->h, path);
+  SDL_RenderPresent(renderer_);
+  stale_ = false;
+  return saved;
+}
+
+std::optional<SDL_Rect> SdlWindow::Draw(const Frame& frame) {
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return std::nullopt;
   for (int y = 0; y < kScreenHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
     for (int x = 0; x < kScreenWidth; ++x) row[x] = kArgb[frame.At(x, y) & 15];
@@ -160,8 +183,7 @@ void SdlWindow::Present(const Frame& frame) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, source, nullptr, &picture);
-  SDL_RenderPresent(renderer_);
-  stale_ = false;
+  return picture;
 }
 
 bool SdlWindow::EnsureUpscaled(int factor) {

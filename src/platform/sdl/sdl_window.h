@@ -30,6 +30,9 @@ class SdlWindow {
   bool IsOpen() const { return window_ != nullptr; }
 
   void Present(const Frame& frame);
+  // Presents `frame` and saves the picture as the window shows it (the display mode's shape, at
+  // the window's size) as a PNG at `path`; false when it cannot be read or written.
+  bool SavePicture(const Frame& frame, const char* path);
   // The window shows something stale (exposed, resized): present again even if the frame is
   // unchanged.
   void Invalidate() { stale_ = true; }
@@ -49,6 +52,9 @@ class SdlWindow {
   std::optional<Clock::time_point> NextTick() const { return flash_ends_; }
 
  private:
+  // Renders `frame` into the back buffer; returns where the picture is, or nothing when the
+  // frame cannot be uploaded.
+  std::optional<SDL_Rect> Draw(const Frame& frame);
   bool EnsureUpscaled(int factor);
   bool IsFullscreen() const;
   void ShowTitle();
