@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -138,6 +140,16 @@ struct Card {
     std::string players;
     for (int i = 0; i < kRosterSize; ++i) players += "0 0 0 0\r\n";
     files.Files["players.kst"] = players;
+  }
+
+  // With KESTORA_TRANSCRIPT_DIR set (tools/transcripts.sh), the card's transcript is written
+  // there as <test name>.jsonl, for comparing two builds.
+  ~Card() {
+    const char* dir = std::getenv("KESTORA_TRANSCRIPT_DIR");
+    if (dir == nullptr) return;
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::ofstream out(std::string(dir) + "/" + test->name() + ".jsonl", std::ios::binary);
+    for (const std::string& line : lines) out << line << '\n';
   }
 
   int Play() { return RunCard(run); }
