@@ -2,20 +2,14 @@
 // recording a transcript of every platform call, the words of every screen and screenshots. Exit
 // code: the run's own, 120 when the script runs out, 64 when the runner cannot start, 74 when its
 // output cannot be written or a --shot-at-op call was never reached.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/card.h"
 #include "platform/headless/headless_screen.h"
-#include "platform/headless/key_script.h"
 #include "platform/headless/op_shots.h"
+#include "platform/headless/runner_files.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
 #include "platform/shared/folder_files.h"
@@ -26,101 +20,6 @@
 
 namespace kestora {
 namespace {
-
-// A key script larger than this is surely not one.
-constexpr std::size_t kMaxScriptBytes = 64u << 20;
-
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "kestora-headless: %s\n", message.c_str());
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// The whole of `path` ("-": standard input), or nothing with a message already given.
-std::optional<std::string> ReadScriptText(const std::string& path) {
-  File opened;
-  std::FILE* in = stdin;
-  if (path != "-") {
-    opened.reset(std::fopen(path.c_str(), "rb"));
-    if (!opened) {
-      Complain(path + ": " + std::strerror(errno));
-      return std::nullopt;
-    }
-    in = opened.get();
-  }
-  std::string text;
-  char chunk[65536];
-  while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, in)) {
-    text.append(chunk, got);
-    if (text.size() > kMaxScriptBytes) {
-      Complain(path + ": a key script of more than 64 MiB");
-      return std::nullopt;
-    }
-  }
-  if (std::ferror(in)) {
-    Complain(path + ": cannot be read");
-    return std::nullopt;
-  }
-  return text;
-}
-
-// Writes the transcript or the speech line by line; remembers a failed write for the exit code.
-class LineFile {
- public:
-  bool Open(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "wb"));
-    if (!file_) Complain(path + ": " + std::strerror(errno));
-    return file_ != nullptr;
-  }
-  bool IsOpen() const { return file_ != nullptr; }
-  void Write(std::string_view line) {
-    if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
-        std::fputc('\n', file_.get()) == EOF) {
-      failed_ = true;
-    }
-  }
-  // Closes the file; false when any line was lost.
-  bool Close() {
-    const bool closed = std::fclose(file_.release()) == 0;
-    return closed && !failed_;
-  }
-
- private:
-  File file_;
-  bool failed_ = false;
-};
-
-bool MakeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
-  Complain(path + ": " + std::strerror(errno));
-  return false;
-}
-
-// Writes a shot as DIR/<prefix><ordinal in six digits or more>.png.
-bool WriteShot(const std::string& folder, const char* prefix, const Frame& frame,
-               std::size_t ordinal) {
-  char name[48];
-  std::snprintf(name, sizeof name, "/%s%06zu.png", prefix, ordinal);
-  const std::string path = folder + name;
-  if (WritePng(frame, path.c_str())) return true;
-  Complain(path + ": cannot be written");
-  return false;
-}
-
-// The keys of the script at `path`, or nothing with a message already given.
-std::optional<std::vector<KeyCode>> LoadKeys(const std::string& path) {
-  const std::optional<std::string> text = ReadScriptText(path);
-  if (!text) return std::nullopt;
-  KeyScript script = ParseKeyScript(*text);
-  if (!script.Ok()) {
-    Complain(path + ": " + script.Error);
-    return std::nullopt;
-  }
-  return std::move(script.Keys);
-}
 
 int RunHeadless(const RunnerOptions& options) {
   std::optional<std::vector<KeyCode>> keys = LoadKeys(options.KeysPath);
