@@ -1,17 +1,18 @@
 #pragma once
 // The band under the board rows where every prompt and message of the betting screens goes.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/palette.h"
+#include "platform/screen.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 
 struct Run;
 
 constexpr int kMessageTop = 290;
-
-// The betting screens' colours: light red text, white highlight.
-constexpr int kMessageColour = 60;
-constexpr int kHighlightColour = 63;
 
 // Blanks the message area.
 void ClearMessageArea(Run& run);
@@ -25,5 +26,16 @@ void AskYesNo(Run& run, std::int16_t x);
 
 // True when `Answer` holds "y" or "Y".
 bool AnsweredYes(const Run& run);
+
+// Takes back the last character typed into `text`, shown at (x, y): the field is drawn over in
+// black and drawn again without it in the message colour.
+template <std::size_t Capacity>
+void EraseLastTyped(Screen& io, int x, int y, FixedText<Capacity>& text) {
+  io.SetDrawColour(kBlack);
+  io.DrawText(x, y, text);
+  io.SetDrawColour(kMessageColour);
+  text.PopBack();
+  io.DrawText(x, y, text);
+}
 
 }  // namespace kestora

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "betting/straight_entry.h"
+#include "platform/palette.h"
 #include "run/run.h"
 #include "tote/results.h"
 #include "util/number_format.h"
@@ -25,8 +27,7 @@ Cents PairPayoff(std::int32_t amount, double odds) {
 }
 
 void DrawReadBack(Screen& io, const Bet& bet, int y) {
-  Line line("$");
-  line.Append(RealToText(bet.Amount, 8, 2));
+  ReadBackLine line = StakeReadBack(bet.Amount);
   switch (bet.Type) {
     case BetType::Win:
     case BetType::Place:
@@ -86,7 +87,7 @@ void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
 // A cleared screen with the bettor's name at the top left.
 void StartBettorScreen(Screen& io, const Bettor& bettor) {
   io.ClearScreen();
-  io.SetDrawColour(60);
+  io.SetDrawColour(kMessageColour);
   io.DrawTextHere(bettor.Name);
 }
 

@@ -49,14 +49,6 @@ bool IsNameCharacter(KeyCode k) {
   return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || k == ' ';
 }
 
-void EraseLastCharacter(Run& run, FixedText<20>& name) {
-  run.io.SetDrawColour(0);
-  run.io.DrawText(kNameX, kNameY, name);
-  run.io.SetDrawColour(kMessageColour);
-  name.PopBack();
-  run.io.DrawText(kNameX, kNameY, name);
-}
-
 void AskName(Run& run, std::int16_t i) {
   FixedText<20>& name = run.betting.Bettors[i].Name;
   name.Clear();
@@ -75,7 +67,7 @@ void AskName(Run& run, std::int16_t i) {
       name.Append(static_cast<char>(k));
       run.io.DrawText(kNameX, kNameY, name);
     } else if (k == key::Backspace) {
-      EraseLastCharacter(run, name);
+      EraseLastTyped(run.io, kNameX, kNameY, name);
     }
   }
   run.betting.Bettors[i].Money = kStartingMoney;

@@ -34,14 +34,6 @@ bool IsDigit(KeyCode k) {
   return k >= '0' && k <= '9';
 }
 
-void EraseLastDigit(Run& run, FixedText<kMaxStakeDigits>& digits) {
-  run.io.SetDrawColour(0);
-  run.io.DrawText(kStakeX, kStakeY, digits);
-  run.io.SetDrawColour(kMessageColour);
-  digits.PopBack();
-  run.io.DrawText(kStakeX, kStakeY, digits);
-}
-
 std::int32_t ValueOf(std::string_view digits) {
   std::int32_t value = 0;
   for (char c : digits) value = value * 10 + (c - '0');
@@ -108,7 +100,7 @@ std::int32_t EnterAmount(Run& run) {
       digits.Append(static_cast<char>(k));
       run.io.DrawText(kStakeX, kStakeY, digits);
     } else if (k == key::Backspace) {
-      EraseLastDigit(run, digits);
+      EraseLastTyped(run.io, kStakeX, kStakeY, digits);
     }
   }
   return ValueOf(digits);

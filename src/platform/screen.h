@@ -2,6 +2,20 @@
 // The one interface between the game and the machine: the graphics screen, the text screen,
 // the keyboard, the timer, the speaker and the time of day. Game code reaches the OS only
 // through it; each backend (window, headless, browser) implements it.
+//
+// What every backend owes the game, which is written in blocking style:
+// - Drawing only changes the picture; the backend shows it. The shared RasterScreen does all the
+//   drawing, so a backend implements the keyboard, the timer, the speaker, the clock and the two
+//   reports, and presents RasterScreen's frame.
+// - ReadKeyCode blocks until a key and returns one code; before it blocks the frame drawn so far
+//   is on view. It never busy-waits: it sleeps on events (window), yields to the browser (page) or
+//   takes the next scripted key (headless).
+// - Wait(ms) lets ms of the game's time pass and keeps the backend alive meanwhile: events are
+//   handled, changed frames are presented, keys typed during the wait are queued for later reads.
+//   Consecutive waits are paced against deadlines, so drawing between them is not added on.
+// - When the run must end at once (window closed, interrupt, script out of keys), any of these
+//   calls throws RunEnd; nothing of the game runs after it, so no data file is written.
+// - EndRun never returns: it reports the message where the user sees it, then throws RunEnd{code}.
 #include <cstdint>
 #include <string_view>
 

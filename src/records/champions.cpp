@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/palette.h"
 #include "records/dos_text.h"
 #include "records/save_data_file.h"
 #include "run/run.h"
@@ -237,10 +238,10 @@ void ReadEntries(ByteSource& source, Champions& champions) {
 void DrawChampionsHeading(Screen& io) {
   io.ClearScreen();
   io.SetTextScale(2, 1, 2, 1);
-  io.SetDrawColour(60);
+  io.SetDrawColour(kMessageColour);
   io.DrawText(25, 1, "Betting Champions");
   io.SetTextScale(4, 5, 4, 5);
-  io.SetDrawColour(63);
+  io.SetDrawColour(kHighlightColour);
   io.DrawText(150, 70, "Name");
   io.DrawText(350, 70, "Money");
   io.SetTextScale(3, 5, 3, 5);

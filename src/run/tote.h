@@ -17,6 +17,25 @@ using PostPools = OneBased<WholeDollars, kPosts>;
 using PairPools = OneBased<OneBased<WholeDollars, kPosts>, kPosts>;
 using DenTable = OneBased<std::int16_t, kPosts>;
 
+// Calls pair(first, second) for every quinela pair, first post below second, in the order the
+// tote seeds, prices and shows them: first rising, second falling from the last post.
+template <class Pair>
+void ForEachQuinelaPair(Pair pair) {
+  for (int i = 1; i <= kPosts - 1; ++i) {
+    for (int j = kPosts; j >= i + 1; --j) pair(i, j);
+  }
+}
+
+// Calls pair(first, second) for every perfecta pair, both orders, first rising, then second.
+template <class Pair>
+void ForEachPerfectaPair(Pair pair) {
+  for (int i = 1; i <= kPosts; ++i) {
+    for (int j = 1; j <= kPosts; ++j) {
+      if (j != i) pair(i, j);
+    }
+  }
+}
+
 struct Tote {
   PostPools WinPool, PlacePool, ShowPool;
   PairPools QuinelaPool, PerfectaPool;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/palette.h"
 #include "run/run.h"
 
 namespace kestora {
@@ -76,7 +77,7 @@ void OfferInstructions(Run& run) {
   ShowPage(run, kBettingPage);
   io.OpenGraphics();
   io.ClearScreen();
-  io.SetDrawColour(63);
+  io.SetDrawColour(kHighlightColour);
 }
 
 }  // namespace kestora

@@ -1,5 +1,6 @@
 #include "screens/title.h"
 
+#include "platform/palette.h"
 #include "run/run.h"
 
 namespace kestora {
@@ -9,7 +10,7 @@ void ShowTitle(Run& run) {
   io.OpenGraphics();
   io.ClearScreen();
   io.SetTextScale(5, 1, 7, 1);
-  io.SetDrawColour(63);
+  io.SetDrawColour(kHighlightColour);
   // Twelve copies of each half, one pixel further right and down each time, give the title its
   // thick shadowed strokes.
   for (int i = 1; i <= 12; ++i) {

@@ -36,24 +36,19 @@ void SeedStraightPools(Run& run) {
 void SeedQuinelaPools(Run& run) {
   Tote& tote = run.tote;
   tote.QuinelaTotal = 0;
-  for (int i = 1; i <= kPosts - 1; ++i) {
-    for (int j = kPosts; j >= i + 1; --j) {
-      tote.QuinelaPool[i][j] = run.random.Draw(1000) + 500;
-      tote.QuinelaTotal += tote.QuinelaPool[i][j];
-    }
-  }
+  ForEachQuinelaPair([&](int i, int j) {
+    tote.QuinelaPool[i][j] = run.random.Draw(1000) + 500;
+    tote.QuinelaTotal += tote.QuinelaPool[i][j];
+  });
 }
 
 void SeedPerfectaPools(Run& run) {
   Tote& tote = run.tote;
   tote.PerfectaTotal = 0;
-  for (int i = 1; i <= kPosts; ++i) {
-    for (int j = 1; j <= kPosts; ++j) {
-      if (j == i) continue;
-      tote.PerfectaPool[i][j] = run.random.Draw(10000) + 5000;
-      tote.PerfectaTotal += tote.PerfectaPool[i][j];
-    }
-  }
+  ForEachPerfectaPair([&](int i, int j) {
+    tote.PerfectaPool[i][j] = run.random.Draw(10000) + 5000;
+    tote.PerfectaTotal += tote.PerfectaPool[i][j];
+  });
 }
 
 void SumStraightPools(Tote& tote) {
@@ -65,17 +60,12 @@ void SumStraightPools(Tote& tote) {
 }
 
 void PostPairOdds(Tote& tote) {
-  for (int i = 1; i <= kPosts - 1; ++i) {
-    for (int j = kPosts; j >= i + 1; --j) {
-      tote.QuinelaOdds[i][j] = static_cast<double>(tote.QuinelaTotal / tote.QuinelaPool[i][j]);
-    }
-  }
-  for (int i = 1; i <= kPosts; ++i) {
-    for (int j = 1; j <= kPosts; ++j) {
-      if (j != i)
-        tote.PerfectaOdds[i][j] = static_cast<double>(tote.PerfectaTotal / tote.PerfectaPool[i][j]);
-    }
-  }
+  ForEachQuinelaPair([&](int i, int j) {
+    tote.QuinelaOdds[i][j] = static_cast<double>(tote.QuinelaTotal / tote.QuinelaPool[i][j]);
+  });
+  ForEachPerfectaPair([&](int i, int j) {
+    tote.PerfectaOdds[i][j] = static_cast<double>(tote.PerfectaTotal / tote.PerfectaPool[i][j]);
+  });
 }
 
 void PostEveryStraightOdds(Tote& tote) {

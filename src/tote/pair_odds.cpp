@@ -33,19 +33,13 @@ void EndPairScreen(Run& run) {
 
 void ShowQuinelaOdds(Run& run) {
   StartPairScreen(run, 224, "Quinela Odds");
-  for (int i = 1; i <= kPosts - 1; ++i) {
-    for (int j = kPosts; j >= i + 1; --j) DrawPairCell(run, i, j, run.tote.QuinelaOdds[i][j]);
-  }
+  ForEachQuinelaPair([&](int i, int j) { DrawPairCell(run, i, j, run.tote.QuinelaOdds[i][j]); });
   EndPairScreen(run);
 }
 
 void ShowPerfectaOdds(Run& run) {
   StartPairScreen(run, 220, "Perfecta Odds");
-  for (int i = 1; i <= kPosts; ++i) {
-    for (int j = 1; j <= kPosts; ++j) {
-      if (j != i) DrawPairCell(run, i, j, run.tote.PerfectaOdds[i][j]);
-    }
-  }
+  ForEachPerfectaPair([&](int i, int j) { DrawPairCell(run, i, j, run.tote.PerfectaOdds[i][j]); });
   EndPairScreen(run);
 }
 

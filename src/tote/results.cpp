@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/palette.h"
 #include "run/run.h"
 #include "util/number_format.h"
 
@@ -53,7 +54,7 @@ void ShowResults(Run& run) {
 
   io.ClearScreen();
   io.SetTextScale(7, 10, 7, 10);
-  io.SetDrawColour(60);
+  io.SetDrawColour(kMessageColour);
   io.DrawText(1, 1, "Post Position   Name        Win        Place        Show");
 
   DrawPlacedPost(run, 50, first);

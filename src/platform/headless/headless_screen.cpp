@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/shared/time_of_day.h"
+
 namespace kestora {
 namespace {
 
@@ -50,13 +52,7 @@ void HeadlessScreen::Wait(int ms) {
 }
 
 TimeOfDay HeadlessScreen::Now() {
-  constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
-  const TimeOfDay& c = options_.Clock;
-  const std::int64_t start =
-      ((c.Hour * 60LL + c.Minute) * 60 + c.Second) * 1000 + c.Hundredths * 10;
-  const std::int64_t now = (start + elapsed_ms_) % kDayMs;
-  return TimeOfDay{static_cast<int>(now / 3'600'000), static_cast<int>(now / 60'000 % 60),
-                   static_cast<int>(now / 1000 % 60), static_cast<int>(now / 10 % 100)};
+  return TimeOfDayAt(MsSinceMidnight(options_.Clock) + elapsed_ms_);
 }
 
 void HeadlessScreen::EndRun(int code, std::string_view message) {
