@@ -78,6 +78,8 @@ function deliverKey(code) {
 // user gesture, so it is created on the first key.
 const VOLUME = 0.08;
 const RAMP_SECONDS = 0.002;
+const CUE_HZ = 1320;
+const CUE_SECONDS = 0.04;
 
 function startAudio() {
   if (audio) return;
@@ -296,6 +298,22 @@ var Module = {
     keepInLog(window.kestora.said, words);
     speak(words);
   },
+  // A catch in the rally, while the screens are spoken: a short, soft sine above the game's
+  // square-wave tones.
+  kestoraCue() {
+    keepInLog(window.kestora.cues, performance.now());
+    if (!speakSwitch.checked || !audio) return;
+    const now = audio.ctx.currentTime;
+    const blip = audio.ctx.createOscillator();
+    const gain = audio.ctx.createGain();
+    blip.frequency.value = CUE_HZ;
+    gain.gain.setValueAtTime(0, now);
+    gain.gain.linearRampToValueAtTime(VOLUME, now + RAMP_SECONDS);
+    gain.gain.linearRampToValueAtTime(0, now + CUE_SECONDS);
+    blip.connect(gain).connect(audio.ctx.destination);
+    blip.start(now);
+    blip.stop(now + CUE_SECONDS);
+  },
   kestoraShowEnd(text) { endText = text; },
   kestoraShowWarning(text) {
     warnings.push(text);
@@ -345,6 +363,7 @@ window.kestora = {
   delivered: [],  // every key code the game has read
   tones: [],      // every tone the game has started (its hz) or stopped (0)
   said: [],       // the words of every screen, as the game gave them
+  cues: [],       // when each catch's cue was given
   audioState: () => (audio ? audio.ctx.state : 'none'),
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,

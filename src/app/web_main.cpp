@@ -25,6 +25,7 @@ EM_ASYNC_JS(void, page_wait_for_play_again, (), { await Module.kestoraPlayAgain(
 EM_JS(void, page_say, (const char* text, int length), {
   Module.kestoraSay(UTF8ToString(text, length));
 });
+EM_JS(void, page_cue, (), { Module.kestoraCue(); });
 EM_JS(void, page_storage_unavailable, (), { Module.kestoraStorageUnavailable(); });
 EM_JS(void, page_reject_upload, (const char* text, int length), {
   Module.kestoraRejectUpload(UTF8ToString(text, length));
@@ -34,10 +35,12 @@ EM_JS(void, page_reject_upload, (const char* text, int length), {
 // Plays one card; returns its exit code.
 int PlayCard(const WebOptions& options, DataFiles& files) {
   const auto screen = std::make_unique<WebScreen>(options);
-  // Every screen's words go to the page, which puts them in its live region for screen readers.
-  SpokenScreen spoken(
-      *screen,
-      {[](std::string_view words) { page_say(words.data(), static_cast<int>(words.size())); }, {}});
+  // Every screen's words go to the page, which puts them in its live region for screen readers;
+  // a catch in the rally gives a short sound instead.
+  SpokenScreen spoken(*screen, {[](std::string_view words) {
+                                  page_say(words.data(), static_cast<int>(words.size()));
+                                },
+                                [] { page_cue(); }});
   Random random;
   Run run{spoken, files, random};
   page_card_started();

@@ -122,7 +122,7 @@ describe('speech', () => {
     });
   };
 
-  test('the live region says at the key reads the words kestora-headless --speech writes',
+  test('the live region says at the key reads the words kestora-headless --speech writes; catches cue',
     async () => {
       const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
       assert.equal(reference.code, 0, reference.stderr);
@@ -136,6 +136,11 @@ describe('speech', () => {
       const heard = await page.evaluate(() => window.heard);
       assert.ok(reference.speech.length > 40, `${reference.speech.length} lines spoken`);
       assert.deepEqual(heard, reference.speech);
+      // A cue at every catch of the rally: every pause of a catch in the headless run.
+      const catches = fs.readFileSync(path.join(reference.dir, 'transcript.jsonl'), 'utf8')
+        .split('\n').filter((line) => line === '{"op":"Wait","ms":1000}').length;
+      assert.ok(catches > 0, 'the card had catches');
+      assert.equal(await page.evaluate(() => window.kestora.cues.length), catches);
       assert.deepEqual(errors, []);
       await context.close();
     });

@@ -17,6 +17,7 @@ constexpr int kHighlight = 63;     // the colour a chooser draws its current cho
 constexpr int kLineBand = 6;       // texts whose tops lie this close stand on one line
 constexpr int kShadowReach = 12;   // the same text redrawn this close is one text (a drawn shadow)
 constexpr int kLabelSlack = 12;    // a value may start this far left of its column's heading
+constexpr int kHeadingReach = 60;  // a board's first row stands at most this far below its heading
 constexpr int kCatchPause = 1000;  // the pause of a catch in the rally, in milliseconds
 
 using Change = ShownText::Change;
@@ -35,7 +36,6 @@ int PixelsAcross(const int scale[2], std::string_view s) {
 struct Piece {
   int X;
   std::string_view Text;
-  const ShownText* From;
 };
 
 std::vector<Piece> PiecesOf(const ShownText& shown) {
@@ -47,7 +47,7 @@ std::vector<Piece> PiecesOf(const ShownText& shown) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view part = text.substr(start, end - start);
     if (part.ends_with(' ')) part.remove_suffix(1);
-    pieces.push_back({shown.X + PixelsAcross(shown.ScaleX, text.substr(0, start)), part, &shown});
+    pieces.push_back({shown.X + PixelsAcross(shown.ScaleX, text.substr(0, start)), part});
     start = text.find_first_not_of(' ', end);
   }
   return pieces;
@@ -117,7 +117,8 @@ void JoinCaptionedValues(std::vector<Line>& lines) {
 // A board heading: one text of two or more words apart, no digits, with a row of several texts
 // under it.
 bool IsHeading(const Line& line, const Line& next) {
-  if (line.Items.size() != 1 || next.Items.size() < 2 || next.Y - line.Y > 60) return false;
+  if (line.Items.size() != 1 || next.Items.size() < 2 || next.Y - line.Y > kHeadingReach)
+    return false;
   if (HasDigit(line.Items.front()->Text)) return false;
   return PiecesOf(*line.Items.front()).size() >= 2;
 }
