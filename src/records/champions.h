@@ -1,26 +1,9 @@
 #pragma once
-// hiscore.kst and the "Betting Champions" table.
-#include <string_view>
-
-#include "run/champions_table.h"
-#include "util/fixed_text.h"
+// The "Betting Champions" table: shown before the sign-up, entered and saved at the end of a card.
 
 namespace kestora {
 
 struct Run;
-class DataFiles;
-
-constexpr std::string_view kChampionsFileName = "hiscore.kst";
-
-// Fills entries 1 to 10 from the champions file: each line gives a name (its first 20
-// characters) and an amount of cents; entries after the last line read are blank. An amount that
-// is not a number ends the reading with that entry at 0 cents and all ten counted as filled; one
-// beyond 64-bit cents is held at the largest value. Returns 0, or the errno value that says why
-// the file cannot be opened or read (the table is then blank).
-int ReadChampionsFile(DataFiles& files, Champions& champions);
-
-// The champions file's text for entries 1 to 10: name, 23 blanks, whole cents, CR LF.
-FixedText<1024> FormatChampionsFile(const Champions& champions);
 
 // Loads the table and shows it until a key; creates the file empty when it does not exist.
 void ShowChampions(Run& run);

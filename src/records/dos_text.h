@@ -52,4 +52,31 @@ class DosText {
   bool ended_ = false;
 };
 
+inline bool IsLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+// DOS text read byte by byte with one byte of look-ahead.
+class FileCursor {
+ public:
+  explicit FileCursor(DosText& text) : text_(text), next_(text.Next()) {}
+  int Peek() const { return next_; }
+  int Take() {
+    const int c = next_;
+    if (c != kEndOfText) next_ = text_.Next();
+    return c;
+  }
+  bool AtEnd() const { return next_ == kEndOfText; }
+
+  // Skips to just after the end of the current line (CR LF, CR or LF).
+  void SkipLine() {
+    while (!AtEnd() && !IsLineEnd(Peek())) Take();
+    if (Take() == '\r' && Peek() == '\n') Take();
+  }
+
+ private:
+  DosText& text_;
+  int next_;
+};
+
 }  // namespace kestora

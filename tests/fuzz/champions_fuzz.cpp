@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/headless/memory_files.h"
-#include "records/champions.h"
+#include "records/champions_file.h"
 
 using namespace kestora;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/champions_file.h"
 #include "screens/recorded_run.h"
 
 namespace kestora {
