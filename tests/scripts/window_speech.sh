@@ -48,8 +48,10 @@ wait_for_game
 [ "$game_rc" = 130 ] || fail "closing the window ended the run with $game_rc, not 130"
 [ ! -s "$scratch/stderr" ] || fail "stderr: $(cat "$scratch/stderr")"
 
-# No speech server (the system's libspeechd.so.2, if any, finds none to talk to): silence.
+# No speech server: the system's libspeechd.so.2 (scripts/install-deps installs it) is pointed at
+# a socket nobody listens on and may start no server of its own. Silence.
 export LD_LIBRARY_PATH="$scratch/nothing"
+export SPEECHD_ADDRESS="unix_socket:$scratch/nothing/speechd.sock" SPEECHD_CMD="$scratch/nothing/server"
 fresh_folder "$scratch/silent"
 start_game "$scratch/silent" --speak
 window=$(window_of "$game_pid") || fail "no window appeared without speech: $(cat "$scratch/stderr")"

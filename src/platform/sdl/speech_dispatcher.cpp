@@ -1,30 +1,21 @@
 #include "platform/sdl/speech_dispatcher.h"
 
 #include <dlfcn.h>
+#include <speech-dispatcher/libspeechd.h>
 
 #include <cstdio>
 
 namespace kestora {
 
-// The few calls of libspeechd (speech-dispatcher's client library) the game makes, declared as
-// its header declares them, so building needs no development package.
+// The calls of libspeechd (speech-dispatcher's client library) the game makes, typed by its own
+// header and found in the library when it is loaded, so the game links without it.
 struct SpeechDispatcher::Library {
-  struct Connection;
-  enum Priority { kImportant = 1, kMessage, kText, kNotification, kProgress };
-  enum Mode { kSingle = 0 };
-  using Open = Connection* (*)(const char* client, const char* connection, const char* user,
-                               Mode mode);
-  using Close = void (*)(Connection*);
-  using SayText = int (*)(Connection*, Priority, const char* text);
-  using Cancel = int (*)(Connection*);
-  using SoundIcon = int (*)(Connection*, Priority, const char* icon);
-
   void* handle = nullptr;
-  Close close = nullptr;
-  SayText say = nullptr;
-  Cancel cancel = nullptr;
-  SoundIcon sound_icon = nullptr;
-  Connection* connection = nullptr;
+  decltype(&spd_close) close = nullptr;
+  decltype(&spd_say) say = nullptr;
+  decltype(&spd_cancel) cancel = nullptr;
+  decltype(&spd_sound_icon) sound_icon = nullptr;
+  SPDConnection* connection = nullptr;
 };
 
 namespace {
@@ -59,7 +50,7 @@ bool SpeechDispatcher::Connected() {
   }
   Library library;
   library.handle = handle;
-  Library::Open open = nullptr;
+  decltype(&spd_open) open = nullptr;
   if (!Find(handle, "spd_open", open) || !Find(handle, "spd_close", library.close) ||
       !Find(handle, "spd_say", library.say) || !Find(handle, "spd_cancel", library.cancel) ||
       !Find(handle, "spd_sound_icon", library.sound_icon)) {
@@ -67,7 +58,7 @@ bool SpeechDispatcher::Connected() {
     dlclose(handle);
     return false;
   }
-  library.connection = open("kestora", "main", nullptr, Library::kSingle);
+  library.connection = open("kestora", "main", nullptr, SPD_MODE_SINGLE);
   if (!library.connection) {
     Complain("the speech-dispatcher server cannot be reached");
     dlclose(handle);
@@ -81,12 +72,12 @@ void SpeechDispatcher::Say(std::string_view words) {
   if (!Connected()) return;
   text_.assign(words);
   library_->cancel(library_->connection);
-  library_->say(library_->connection, Library::kText, text_.c_str());
+  library_->say(library_->connection, SPD_TEXT, text_.c_str());
 }
 
 void SpeechDispatcher::Cue() {
   if (!Connected()) return;
-  library_->sound_icon(library_->connection, Library::kNotification, "prompt");
+  library_->sound_icon(library_->connection, SPD_NOTIFICATION, "prompt");
 }
 
 void SpeechDispatcher::Hush() {
