@@ -1,18 +1,22 @@
 // kestora-headless: runs the card with keys from a script and a virtual clock, optionally
-// recording a transcript of every platform call, the words of every screen and screenshots. Exit
-// code: the run's own, 120 when the script runs out, 64 when the runner cannot start, 74 when its
-// output cannot be written or a --shot-at-op call was never reached.
+// recording a transcript of every platform call, the words of every screen and screenshots. It
+// journals the card as the window does; --resume goes on with a card cut off earlier. Exit code:
+// the run's own, 120 when the script runs out, 64 when the runner cannot start (a journal found
+// without --resume included), 74 when its output cannot be written or a --shot-at-op call was
+// never reached.
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/card.h"
+#include "app/card_journal.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/op_shots.h"
 #include "platform/headless/runner_files.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
 #include "platform/shared/folder_files.h"
+#include "platform/shared/folder_journal.h"
 #include "platform/shared/png_writer.h"
 #include "platform/shared/spoken_screen.h"
 #include "run/random.h"
@@ -22,6 +26,12 @@ namespace kestora {
 namespace {
 
 int RunHeadless(const RunnerOptions& options) {
+  FolderJournal journal_store(options.Dir);
+  if (!options.Resume && journal_store.Present()) {
+    Complain(journal_store.Path() +
+             ": a card cut off earlier is journaled here; --resume goes on with it");
+    return kRunnerUsageError;
+  }
   std::optional<std::vector<KeyCode>> keys = LoadKeys(options.KeysPath);
   if (!keys) return kRunnerUsageError;
   LineFile transcript_file;
@@ -45,10 +55,13 @@ int RunHeadless(const RunnerOptions& options) {
   OpShots op_shots(options.ShotOps, [&](std::size_t ordinal) {
     if (!WriteShot(options.ShotsDir, "op-", headless.Visible(), ordinal)) output_failed = true;
   });
-  // The transcript also numbers the calls for --shot-at-op, so it runs for either.
+  // The transcript also numbers the calls for --shot-at-op, so it runs for either. A resumed
+  // card's replay is not recorded: its transcript starts where the card goes on.
+  bool live = true;
   std::optional<TranscriptScreen> transcript;
   if (transcript_file.IsOpen() || !options.ShotOps.empty()) {
     transcript.emplace(headless, [&](std::string_view line) {
+      if (!live) return;
       op_shots.OnLine();
       if (transcript_file.IsOpen()) transcript_file.Write(line);
     });
@@ -61,7 +74,16 @@ int RunHeadless(const RunnerOptions& options) {
     spoken.emplace(recorded,
                    SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}});
   }
-  Run run{spoken ? static_cast<Screen&>(*spoken) : recorded, files, random};
+  CardJournal journal(
+      spoken ? static_cast<Screen&>(*spoken) : recorded, files, journal_store,
+      [&](const ReplaySummary& replayed) {
+        headless.SkipAhead(replayed.WaitedMs +
+                           static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
+        live = true;
+      });
+  if (!journal.Problem().empty()) Complain(journal.Problem());
+  live = !journal.Replaying();
+  Run run{journal.Io(), journal.Files(), random};
 
   int code;
   try {

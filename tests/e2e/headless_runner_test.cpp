@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -185,7 +187,9 @@ TEST_F(HeadlessRunner, AnExhaustedScriptExits120AndLeavesBothFilesUntouched) {
   const std::map<std::string, FileState> before = Folder();
   ASSERT_EQ(before.size(), 2u);
   EXPECT_EQ(RunScript("stops_in_betting.keys", scratch_ / "t.jsonl"), 120) << stderr_;
-  EXPECT_EQ(Folder(), before);
+  std::map<std::string, FileState> after = Folder();
+  EXPECT_EQ(after.erase("kestora.journal"), 1u) << "the card cut off is journaled";
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(HeadlessRunner, TheSameScriptAndClockGiveTheSameTranscript) {
@@ -204,7 +208,8 @@ TEST_F(HeadlessRunner, KeysFromStandardInputRunAsFromAFile) {
   CopyPlayersFile();
   const fs::path script = kKeys / "stops_in_betting.keys";
   ASSERT_EQ(RunScript("stops_in_betting.keys", scratch_ / "file.jsonl"), 120);
-  fs::remove(play_ / "hiscore.kst");  // created empty by the first run
+  fs::remove(play_ / "hiscore.kst");      // created empty by the first run
+  fs::remove(play_ / "kestora.journal");  // the first run's card
   EXPECT_EQ(Run({"--keys", "-", "--dir", play_.string(), "--clock", "09:30:15.25", "--transcript",
                  (scratch_ / "stdin.jsonl").string()},
                 script),
@@ -261,6 +266,7 @@ TEST_F(HeadlessRunner, ShotsAtOpsShowTheScreenAfterThatCall) {
   const std::size_t exit_op = lines.size();
 
   fs::remove(play_ / "hiscore.kst");
+  fs::remove(play_ / "kestora.journal");
   const fs::path shots = scratch_ / "shots";
   const fs::path final_shot = scratch_ / "final.png";
   const auto op = [](std::size_t n) { return std::to_string(n); };
@@ -306,6 +312,251 @@ TEST_F(HeadlessRunner, BadCommandLinesExit64WithTheUsage) {
   EXPECT_THAT(stderr_, testing::HasSubstr("line 2: unknown key \"F13\""));
   Run({});
   EXPECT_THAT(stderr_, testing::HasSubstr("usage: kestora-headless --keys FILE"));
+}
+
+// One key read of the whole card, with what was drawn since the read before it.
+struct KeyRead {
+  int Code = 0;
+  std::size_t Line = 0;  // of its ReadKeyCode line in the whole card's transcript
+  std::vector<std::string> Texts;
+  int ScoreRows = 0;  // rows of the scoreboard, when the court was drawn
+};
+
+// Cards cut into two key scripts: the first stops when its keys run out, the second goes on with
+// --resume from the journal the first left behind.
+class CutCard : public HeadlessRunner {
+ protected:
+  void SetUp() override {
+    HeadlessRunner::SetUp();
+    CopyPlayersFile();
+    original_players_ = Slurp(play_ / "players.kst");
+    ASSERT_EQ(RunKeys({"--keys", (kKeys / "two_bettors_three_games.keys").string()},
+                      scratch_ / "whole.jsonl"),
+              0)
+        << stderr_;
+    whole_ = Lines(Slurp(scratch_ / "whole.jsonl"));
+    whole_players_ = Slurp(play_ / "players.kst");
+    whole_champions_ = Slurp(play_ / "hiscore.kst");
+    ReadKeyReads();
+    fs::remove_all(play_);
+    fs::create_directory(play_);
+    CopyPlayersFile();
+  }
+
+  // The text after `"key":` in a transcript line, up to the closing quote or comma.
+  static std::string Field(const std::string& line, const std::string& key) {
+    const std::string quoted = "\"" + key + "\":";
+    const std::size_t at = line.find(quoted);
+    if (at == std::string::npos) return {};
+    std::size_t from = at + quoted.size();
+    const bool text = line[from] == '"';
+    from += text;
+    return line.substr(from, line.find(text ? '"' : ',', from) - from);
+  }
+
+  void ReadKeyReads() {
+    KeyRead read;
+    for (std::size_t i = 0; i < whole_.size(); ++i) {
+      const std::string& line = whole_[i];
+      if (line.starts_with(R"({"op":"DrawText")")) {
+        const std::string text = Field(line, "s");
+        read.Texts.push_back(text);
+        if (text.size() > 2 && std::isdigit(text[0]) && text[1] == ' ' && std::isupper(text[2])) {
+          ++read.ScoreRows;  // "post Name"
+        }
+      } else if (line.starts_with(R"({"op":"ReadKeyCode")")) {
+        read.Code = std::stoi(Field(line, "code"));
+        read.Line = i;
+        reads_.push_back(read);
+        read = KeyRead{};
+      }
+    }
+  }
+
+  // The number of keys read before the `nth` (from 1) read whose screen satisfies `is`.
+  std::size_t KeysBefore(const std::function<bool(const KeyRead&)>& is, int nth) const {
+    for (std::size_t k = 0; k < reads_.size(); ++k) {
+      if (is(reads_[k]) && --nth == 0) return k;
+    }
+    ADD_FAILURE() << "no such screen in the whole card";
+    return 0;
+  }
+
+  // Runs the whole card's keys [from, to) (to = 0: to the end), with `extra` options.
+  int RunPart(std::size_t from, std::size_t to, std::vector<std::string> extra,
+              const fs::path& transcript) {
+    std::ofstream keys(scratch_ / "part.keys");
+    for (std::size_t k = from; k < (to == 0 ? reads_.size() : to); ++k) {
+      keys << "code:" << reads_[k].Code << "\n";
+    }
+    keys.close();
+    extra.insert(extra.begin(), {"--keys", (scratch_ / "part.keys").string()});
+    return RunKeys(std::move(extra), transcript);
+  }
+
+  int RunKeys(std::vector<std::string> args, const fs::path& transcript) {
+    args.insert(args.end(), {"--dir", play_.string(), "--clock", "09:14:15.25", "--transcript",
+                             transcript.string()});
+    return Run(args);
+  }
+
+  std::string Journal() { return Slurp(play_ / "kestora.journal"); }
+  void WriteJournal(const std::string& bytes) {
+    std::ofstream(play_ / "kestora.journal", std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  std::string original_players_;
+  std::vector<std::string> whole_;
+  std::string whole_players_, whole_champions_;
+  std::vector<KeyRead> reads_;
+};
+
+bool Shows(const KeyRead& read, std::string_view prefix) {
+  return std::any_of(read.Texts.begin(), read.Texts.end(),
+                     [&](const std::string& text) { return text.starts_with(prefix); });
+}
+
+TEST_F(CutCard, ResumedAnywhereEndsWithTheFilesAndScreensOfTheUncutCard) {
+  struct Cut {
+    const char* where;
+    std::function<bool(const KeyRead&)> is;
+    int nth;
+  };
+  const Cut cuts[] = {
+      {"sign-up", [](const KeyRead& r) { return Shows(r, "How many bettors?"); }, 1},
+      {"second bettor's board", [](const KeyRead& r) { return Shows(r, "Esc - End betting"); }, 3},
+      {"read-back", [](const KeyRead& r) { return Shows(r, "Is this bet correct?"); }, 1},
+      {"before a point", [](const KeyRead& r) { return r.ScoreRows == 8; }, 4},
+      {"between points of a playoff", [](const KeyRead& r) { return r.ScoreRows == 3; }, 2},
+      {"results", [](const KeyRead& r) { return Shows(r, "Trifecta ("); }, 1},
+      {"settlement", [](const KeyRead& r) { return Shows(r, "Payoff: $"); }, 2},
+      {"continue question, before a new game's draw",
+       [](const KeyRead& r) { return Shows(r, "Do you wish to continue"); }, 2},
+      // (A card in a new folder shows no table at sign-up.)
+      {"final table", [](const KeyRead& r) { return Shows(r, "Betting Champions"); }, 1},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.where);
+    const std::size_t k = KeysBefore(cut.is, cut.nth);
+    ASSERT_GT(k, 0u);
+    EXPECT_EQ(RunPart(0, k, {}, scratch_ / "first.jsonl"), 120) << stderr_;
+    EXPECT_TRUE(fs::exists(play_ / "kestora.journal"));
+    EXPECT_EQ(Slurp(play_ / "players.kst"), original_players_);
+
+    EXPECT_EQ(RunPart(k, 0, {"--resume"}, scratch_ / "second.jsonl"), 0) << stderr_;
+    EXPECT_EQ(stderr_, "");
+    EXPECT_TRUE(Slurp(play_ / "players.kst") == whole_players_);
+    EXPECT_EQ(Slurp(play_ / "hiscore.kst"), whole_champions_);
+    EXPECT_FALSE(fs::exists(play_ / "kestora.journal")) << "the saved card's journal is left";
+    // The resumed transcript starts after the last call the journal held: the last key read
+    // before the cut, or a time of day taken after it.
+    std::size_t from = reads_[k - 1].Line + 1;
+    for (std::size_t i = from; i < reads_[k].Line; ++i) {
+      if (whole_[i].starts_with(R"({"op":"Now")")) from = i + 1;
+    }
+    const std::vector<std::string> resumed = Lines(Slurp(scratch_ / "second.jsonl"));
+    EXPECT_TRUE(std::equal(resumed.begin(), resumed.end(), whole_.begin() + from, whole_.end()))
+        << "the resumed transcript is not the uncut card's from line " << from + 1;
+
+    fs::remove(play_ / "hiscore.kst");
+    fs::copy_file(kSource / "data/players.kst", play_ / "players.kst",
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+// A power cut while a record is written leaves part of it, or garbage in its place: the card
+// goes on from the record before.
+TEST_F(CutCard, ATornLastRecordIsDropped) {
+  const std::size_t k = KeysBefore([](const KeyRead& r) { return Shows(r, "Trifecta ("); }, 1);
+  const std::vector<std::function<void(std::string&)>> tears = {
+      [](std::string& bytes) { bytes.resize(bytes.size() - 4); },
+      [](std::string& bytes) { bytes.back() ^= 0x40; },
+  };
+  for (const auto& tear : tears) {
+    ASSERT_EQ(RunPart(0, k, {}, scratch_ / "first.jsonl"), 120) << stderr_;
+    std::string journal = Journal();
+    tear(journal);
+    WriteJournal(journal);
+    EXPECT_EQ(RunPart(k - 1, 0, {"--resume"}, scratch_ / "second.jsonl"), 0) << stderr_;
+    EXPECT_EQ(stderr_, "");
+    EXPECT_TRUE(Slurp(play_ / "players.kst") == whole_players_);
+    EXPECT_EQ(Slurp(play_ / "hiscore.kst"), whole_champions_);
+    fs::remove(play_ / "hiscore.kst");
+    fs::copy_file(kSource / "data/players.kst", play_ / "players.kst",
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(CutCard, AJournalThatCannotBeResumedIsSetAsideAndANewCardStarts) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string& journal, const fs::path& folder)> spoil;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"players.kst edited since",
+       [](std::string&, const fs::path& folder) {
+         std::fstream players(folder / "players.kst", std::ios::in | std::ios::out);
+         players.put('9');
+       },
+       "belongs to other data files"},
+      {"hiscore.kst written since",
+       [](std::string&, const fs::path& folder) {
+         std::ofstream(folder / "hiscore.kst") << "Zed                      100\r\n";
+       },
+       "belongs to other data files"},
+      {"another format version", [](std::string& journal, const fs::path&) { journal[8] = 2; },
+       "another version"},
+      {"a bad record before the last",
+       [](std::string& journal, const fs::path&) { journal[journal.size() - 9] ^= 1; },
+       "is damaged"},
+      {"not a journal at all",
+       [](std::string& journal, const fs::path&) { journal = "players.kst\n"; }, "is damaged"},
+      {"a folder in its place", [](std::string& journal, const fs::path&) { journal.clear(); },
+       "cannot be read"},
+  };
+  const std::size_t k = KeysBefore([](const KeyRead& r) { return Shows(r, "Payoff: $"); }, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(play_);
+    fs::create_directory(play_);
+    CopyPlayersFile();
+    ASSERT_EQ(RunPart(0, k, {}, scratch_ / "first.jsonl"), 120) << stderr_;
+    std::string journal = Journal();
+    c.spoil(journal, play_);
+    if (journal.empty()) {
+      fs::remove(play_ / "kestora.journal");
+      fs::create_directory(play_ / "kestora.journal");
+    } else {
+      WriteJournal(journal);
+    }
+    const FileState players = StateOf("players.kst"), champions = StateOf("hiscore.kst");
+
+    // No keys: the new card shows its title and stops there.
+    EXPECT_EQ(RunPart(0, 1, {"--resume"}, scratch_ / "second.jsonl"), 120) << stderr_;
+    EXPECT_THAT(Lines(stderr_), testing::ElementsAre(testing::AllOf(
+                                    testing::StartsWith("kestora-headless: kestora.journal "),
+                                    testing::HasSubstr(c.why),
+                                    testing::EndsWith("set aside as kestora.journal.1, a new "
+                                                      "card starts"))));
+    EXPECT_THAT(Slurp(scratch_ / "second.jsonl"), testing::HasSubstr(R"("s":"Version 2.0")"));
+    if (journal.empty()) {
+      EXPECT_TRUE(fs::is_directory(play_ / "kestora.journal.1"));
+    } else {
+      EXPECT_EQ(Slurp(play_ / "kestora.journal.1"), journal);
+    }
+    EXPECT_EQ(StateOf("players.kst"), players);
+    EXPECT_EQ(StateOf("hiscore.kst"), champions);
+  }
+}
+
+TEST_F(CutCard, AJournalWithoutResumeExits64AndTouchesNothing) {
+  ASSERT_EQ(RunPart(0, 5, {}, scratch_ / "first.jsonl"), 120) << stderr_;
+  const std::map<std::string, FileState> before = Folder();
+  EXPECT_EQ(RunPart(5, 0, {}, scratch_ / "second.jsonl"), 64);
+  EXPECT_THAT(stderr_, testing::HasSubstr("kestora.journal: a card cut off earlier is journaled "
+                                          "here; --resume goes on with it"));
+  EXPECT_EQ(Folder(), before);
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ void HeadlessScreen::Advance(std::int64_t ms) {
   if (options_.RealTime) SleepUntil(start_ns_ + elapsed_ms_ * kNsPerMs);
 }
 
+void HeadlessScreen::SkipAhead(std::int64_t ms) {
+  elapsed_ms_ += ms;
+  start_ns_ -= ms * kNsPerMs;
+}
+
 KeyCode HeadlessScreen::ReadKeyCode() {
   ++reads_;
   if (options_.OnKeyRead) options_.OnKeyRead(Visible(), reads_);

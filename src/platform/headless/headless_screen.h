@@ -34,6 +34,10 @@ class HeadlessScreen : public RasterScreen {
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;
 
+  // Moves the virtual clock on by `ms` without pacing, as if that time had passed in an earlier
+  // run of the same card.
+  void SkipAhead(std::int64_t ms);
+
   // Milliseconds of virtual time since the start.
   std::int64_t ElapsedMs() const { return elapsed_ms_; }
   std::size_t KeysRead() const { return next_key_; }

@@ -10,14 +10,16 @@ namespace kestora {
 const char kRunnerUsage[] =
     "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
-    "                        [--shot-at-op N[,N...]] [--speech FILE]\n"
+    "                        [--shot-at-op N[,N...]] [--speech FILE] [--resume]\n"
     "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
     "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
     "                         the N-th platform call has returned. Calls are counted from 1 as\n"
     "                         the lines of the transcript are: one per call, one per key code\n"
     "                         delivered, the closing Exit line last. Repeatable; needs --shots.\n"
     "  --speech FILE          the words a player who cannot see the screen hears, one line per\n"
-    "                         key read that has something new to say\n";
+    "                         key read that has something new to say\n"
+    "  --resume               go on with the card journaled in DIR (kestora.journal) by a run\n"
+    "                         that was cut off; without it a journal there ends the runner\n";
 
 namespace {
 
@@ -109,6 +111,8 @@ ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv) {
     const std::string_view option = argv[i];
     if (option == "--real-time") {
       parsed.Options.RealTime = true;
+    } else if (option == "--resume") {
+      parsed.Options.Resume = true;
     } else if (std::find(std::begin(kValuedOptions), std::end(kValuedOptions), option) ==
                std::end(kValuedOptions)) {
       parsed.Error = "unknown option " + Quoted(option);

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of kestora-headless:
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
-//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE]
+//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE] [--resume]
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,6 +27,7 @@ struct RunnerOptions {
   std::string ShotsDir;
   std::string FinalShotPath;
   bool RealTime = false;
+  bool Resume = false;  // go on with a journaled card; without it a journal is an error
   std::vector<std::size_t> ShotOps;  // transcript line numbers, ascending, no repeats
 };
 

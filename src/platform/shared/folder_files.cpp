@@ -11,9 +11,7 @@
 #include <utility>
 
 namespace kestora {
-namespace {
 
-// Writes all of content, resuming after partial writes and signals. Returns 0 or errno.
 int WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     const ssize_t written = write(fd, content.data(), content.size());
@@ -25,6 +23,8 @@ int WriteAll(int fd, std::string_view content) {
   }
   return 0;
 }
+
+namespace {
 
 std::string DescribeFolder(const std::string& folder) {
   std::error_code error;

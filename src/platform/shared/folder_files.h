@@ -9,6 +9,9 @@
 
 namespace kestora {
 
+// Writes all of `content` to `fd`, resuming after partial writes and signals. Returns 0 or errno.
+int WriteAll(int fd, std::string_view content);
+
 // A file's path built in place, so saving at the end of a card does not touch the heap. A path
 // that does not fit is refused, never cut.
 class FilePath {

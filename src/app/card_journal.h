@@ -1,0 +1,32 @@
+#pragma once
+// The journal wrapped round a card's screen and data files, as every binary sets it up: the card
+// is identified by its two data files and its journal ends with the players file's save.
+#include <string>
+
+#include "platform/data_files.h"
+#include "platform/screen.h"
+#include "platform/shared/journal.h"
+
+namespace kestora {
+
+class CardJournal {
+ public:
+  // Looks at the journal in `store`: a good one is resumed, any other set aside.
+  CardJournal(Screen& screen, DataFiles& files, JournalStore& store, GoingLive going_live);
+
+  // What the run must be given in place of `screen` and `files`.
+  Screen& Io() { return screen_; }
+  DataFiles& Files() { return files_; }
+  // One line for the user about a journal that could not be resumed, or empty.
+  const std::string& Problem() const { return problem_; }
+  bool Replaying() const { return screen_.Replaying(); }
+
+ private:
+  JournalStart start_;
+  std::array<bool, 2> created_since_;
+  std::string problem_;
+  JournalScreen screen_;
+  JournalFiles files_;
+};
+
+}  // namespace kestora
