@@ -1,4 +1,5 @@
-// The window binary: the card in an SDL window, data files in the working directory.
+// The window binary: the card in an SDL window, data files and the card's journal in the working
+// directory; a card cut off earlier is resumed where it stopped.
 //   kestora [--help | --version | --speak]
 // With --speak the words of every screen are spoken (and speech stays on in the settings); any
 // other command line is ignored: the game itself takes none.
@@ -6,13 +7,16 @@
 #include <string_view>
 
 #include "app/card.h"
+#include "app/card_journal.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_keys.h"
 #include "platform/shared/folder_files.h"
+#include "platform/shared/folder_journal.h"
 #include "platform/shared/spoken_screen.h"
 #include "run/random.h"
 #include "run/run.h"
 
+namespace kestora {
 namespace {
 
 void PrintHelp() {
@@ -22,10 +26,12 @@ void PrintHelp() {
       "Kes-Tora: one to four players bet on a card of up to 14 games of Kes-Tora.\n"
       "The game runs in the current folder, which must hold players.kst; hiscore.kst\n"
       "is created there. The game's own keys are in its instructions and in kestora(6).\n"
+      "A card cut off (window closed, process killed, power cut) is journaled in\n"
+      "kestora.journal there and resumed at the next start.\n"
       "With --speak the words of every screen are spoken (speech-dispatcher).\n"
       "\n"
       "Window keys (they never reach the game):");
-  for (const kestora::WindowKeyHelp& key : kestora::kWindowKeyHelp) {
+  for (const WindowKeyHelp& key : kWindowKeyHelp) {
     std::printf("  %-22.*s %.*s\n", static_cast<int>(key.Keys.size()), key.Keys.data(),
                 static_cast<int>(key.Does.size()), key.Does.data());
   }
@@ -42,9 +48,33 @@ bool Asked(int argc, char** argv, std::string_view option) {
   return false;
 }
 
+// Plays one card in a window of its own; RunEnd kNewCardAsked when the user throws away the
+// card resumed.
+int PlayCard(bool speak) {
+  SdlScreen screen(SettingsFile::FromEnvironment());
+  if (speak) screen.SwitchSpeechOn();
+  SpokenScreen spoken(
+      screen, {[&](std::string_view words) { screen.Speak(words); }, [&] { screen.SpeakCue(); }});
+  FolderFiles files("");
+  FolderJournal journal_store("");
+  CardJournal journal(spoken, files, journal_store,
+                      [&](const ReplaySummary&) { screen.OfferNewCard(); });
+  if (!journal.Problem().empty()) std::fprintf(stderr, "kestora: %s\n", journal.Problem().c_str());
+  Random random;
+  Run run{journal.Io(), journal.Files(), random};
+  try {
+    return RunCard(run);
+  } catch (const RunEnd& end) {
+    if (end.Code == kNewCardAsked) journal_store.Remove();
+    throw;
+  }
+}
+
 }  // namespace
+}  // namespace kestora
 
 int main(int argc, char** argv) {
+  using namespace kestora;
   if (Asked(argc, argv, "--help")) {
     PrintHelp();
     return 0;
@@ -53,16 +83,12 @@ int main(int argc, char** argv) {
     std::puts("kestora " KESTORA_VERSION);
     return 0;
   }
-  kestora::SdlScreen screen(kestora::SettingsFile::FromEnvironment());
-  if (Asked(argc, argv, "--speak")) screen.SwitchSpeechOn();
-  kestora::SpokenScreen spoken(
-      screen, {[&](std::string_view words) { screen.Speak(words); }, [&] { screen.SpeakCue(); }});
-  kestora::FolderFiles files("");
-  kestora::Random random;
-  kestora::Run run{spoken, files, random};
-  try {
-    return kestora::RunCard(run);
-  } catch (const kestora::RunEnd& end) {
-    return end.Code;
+  const bool speak = Asked(argc, argv, "--speak");
+  for (;;) {
+    try {
+      return PlayCard(speak);
+    } catch (const RunEnd& end) {
+      if (end.Code != kNewCardAsked) return end.Code;
+    }
   }
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Ending the window run from outside: the close button, SIGINT and SIGTERM each end the run at
 # once with exit code 130 and no data file written (the champions file stays as the sign-up
-# created it, empty; the players file stays as it was).
+# created it, empty; the players file stays as it was); the card's journal stays for the next
+# start.
 set -eu
 build=$1
 src=$2
@@ -28,6 +29,7 @@ for how in close INT TERM; do
   [ "$game_rc" = 130 ] || fail "$how: exit code $game_rc, not 130"
   cmp -s "$src/data/players.kst" "$folder/players.kst" || fail "$how: players.kst was rewritten"
   [ ! -s "$folder/hiscore.kst" ] || fail "$how: hiscore.kst was written"
-  [ "$(ls "$folder" | wc -l)" = 2 ] || fail "$how: stray files: $(ls "$folder")"
+  [ -s "$folder/kestora.journal" ] || fail "$how: the card's journal is gone"
+  [ "$(ls "$folder" | wc -l)" = 3 ] || fail "$how: stray files: $(ls "$folder")"
 done
-echo "window close, SIGINT, SIGTERM: exit 130, files untouched"
+echo "window close, SIGINT, SIGTERM: exit 130, files untouched, the card journaled"

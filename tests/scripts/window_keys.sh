@@ -97,7 +97,10 @@ wait_for_picture "$window" "$scratch/final.png" "$scratch/window.png" ||
 "$(close_tool)" "$window"
 wait_for_game
 [ "$game_rc" = 130 ] || fail "closing the window ended the run with $game_rc, not 130"
-diff -r "$scratch/headless" "$scratch/window" >/dev/null ||
-  fail "the window run left other files than the headless run: $(diff -r "$scratch/headless" "$scratch/window")"
+# Both runs were cut off, so both journaled their card; the journals differ in their clocks.
+[ -f "$scratch/window/kestora.journal" ] || fail "the window did not journal its card"
+diff -r -x kestora.journal "$scratch/headless" "$scratch/window" >/dev/null ||
+  fail "the window run left other files than the headless run: $(diff -r -x kestora.journal \
+    "$scratch/headless" "$scratch/window")"
 cmp -s "$src/data/players.kst" "$scratch/window/players.kst" || fail "players.kst was rewritten"
 echo "window keys: $read_number key codes matched the headless run screen by screen"

@@ -69,6 +69,7 @@ KeyCode SdlScreen::ReadKeyCode() {
     }
   }
   deadline_ = GameNow();  // the time spent waiting for the user is no debt of later waits
+  new_card_offered_ = false;
   return keys_.Keys().Pop();
 }
 
@@ -263,6 +264,9 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::SayAgain:
       speech_.Say(words_);
       break;
+    case WindowKey::NewCard:
+      if (new_card_offered_) throw RunEnd{kNewCardAsked};
+      break;
     case WindowKey::Pause:
       paused_ = !paused_;
       keys_.DropGameKeys(paused_);
@@ -317,6 +321,11 @@ void SdlScreen::SpeakCue() {
 void SdlScreen::SwitchSpeechOn() {
   settings_.Speak = true;
   SaveSettingsIfChanged();
+}
+
+void SdlScreen::OfferNewCard() {
+  new_card_offered_ = true;
+  window_.Flash("card resumed; Alt+N starts a new card instead", std::chrono::seconds(6));
 }
 
 // The window keys in the title bar for a few seconds: on the first start and on Alt+H.

@@ -26,6 +26,8 @@
 namespace kestora {
 
 constexpr int kInterrupted = 130;
+// Not an exit code: the user asked for a new card in place of the one resumed.
+constexpr int kNewCardAsked = 1000;
 
 class SdlScreen : public RasterScreen {
  public:
@@ -49,6 +51,10 @@ class SdlScreen : public RasterScreen {
   void Speak(std::string_view words);
   void SpeakCue();
   void SwitchSpeechOn();
+
+  // Says in the title that the card was resumed, and lets Alt+N throw it away for a new card
+  // (RunEnd kNewCardAsked) until the game takes its next key.
+  void OfferNewCard();
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -82,6 +88,7 @@ class SdlScreen : public RasterScreen {
   Settings settings_;        // as the window has them now
   Settings saved_settings_;  // as the file has them
   bool first_start_ = false;
+  bool new_card_offered_ = false;
   GameClock clock_{Clock::now()};
   GameClock::Duration deadline_{};  // where the game's waits have reached, on clock_
   bool paused_ = false;

@@ -26,6 +26,7 @@ enum class WindowKey {
   ShowKeys,
   Speech,    // speech on or off
   SayAgain,  // the words of the screen on view again
+  NewCard,  // right after a card was resumed: a new card instead
 };
 
 // Which modifiers a binding asks for. Alt and Shift are matched on either side; Ctrl and the
@@ -56,6 +57,7 @@ inline constexpr WindowKeyBinding kWindowKeyBindings[] = {
     {SDLK_h, Modifiers::Alt, WindowKey::ShowKeys},
     {SDLK_s, Modifiers::Alt, WindowKey::Speech},
     {SDLK_r, Modifiers::Alt, WindowKey::SayAgain},
+    {SDLK_n, Modifiers::Alt, WindowKey::NewCard},
 };
 
 struct WindowKeyHelp {
@@ -69,7 +71,7 @@ inline constexpr WindowKeyHelp kWindowKeyHelp[] = {
     {"Alt+M", "mute"},           {"Alt+Minus / Alt+Plus", "volume"},
     {"F12", "screenshot"},       {"Shift+F12", "raw 640x350 screenshot"},
     {"Alt+S", "speech"},         {"Alt+R", "say again"},
-    {"Alt+H", "these keys"},
+    {"Alt+H", "these keys"},     {"Alt+N", "new card (just after a resume)"},
 };
 
 // The window key a key press stands for, if any.
