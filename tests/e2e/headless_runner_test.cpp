@@ -432,8 +432,8 @@ TEST_F(CutCard, ResumedAnywhereEndsWithTheFilesAndScreensOfTheUncutCard) {
       {"settlement", [](const KeyRead& r) { return Shows(r, "Payoff: $"); }, 2},
       {"continue question, before a new game's draw",
        [](const KeyRead& r) { return Shows(r, "Do you wish to continue"); }, 2},
-      // (A card in a new folder shows no table at sign-up.)
-      {"final table", [](const KeyRead& r) { return Shows(r, "Betting Champions"); }, 1},
+      {"last continue question",
+       [](const KeyRead& r) { return Shows(r, "Do you wish to continue"); }, 3},
   };
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.where);
@@ -462,6 +462,17 @@ TEST_F(CutCard, ResumedAnywhereEndsWithTheFilesAndScreensOfTheUncutCard) {
     fs::copy_file(kSource / "data/players.kst", play_ / "players.kst",
                   fs::copy_options::overwrite_existing);
   }
+}
+
+// The card is saved before its final table: there is nothing left to resume.
+TEST_F(CutCard, AtTheFinalTableTheCardIsSavedAndItsJournalGone) {
+  // (A card in a new folder shows no table at sign-up.)
+  const std::size_t k =
+      KeysBefore([](const KeyRead& r) { return Shows(r, "Betting Champions"); }, 1);
+  EXPECT_EQ(RunPart(0, k, {}, scratch_ / "first.jsonl"), 120) << stderr_;
+  EXPECT_TRUE(Slurp(play_ / "players.kst") == whole_players_);
+  EXPECT_EQ(Slurp(play_ / "hiscore.kst"), whole_champions_);
+  EXPECT_FALSE(fs::exists(play_ / "kestora.journal"));
 }
 
 // A power cut while a record is written leaves part of it, or garbage in its place: the card
