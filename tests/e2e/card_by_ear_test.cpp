@@ -4,8 +4,8 @@
 // give the same words, line for line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>  // mkdtemp
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -226,11 +226,12 @@ TEST(CardByEar, TwoBettorsPlaceEveryKindOfBetAndEndWithTheMoneyTheyExpect) {
   }
   EXPECT_NE(player.Expected.at("Ann"), 100 * 100 - 23 * 100) << "no bet paid: a weak card";
 
-  // The runner, given the same keys and files, writes the same words.
-  const std::string dir = ::testing::TempDir() + "card_by_ear";
-  std::filesystem::create_directories(dir);
+  // The runner, given the same keys and files, writes the same words. The folder is this run's
+  // own, so concurrent runs of the suite do not share a journal or data files.
+  std::string pattern = (std::filesystem::temp_directory_path() / "kestora-by-ear-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string dir = pattern;
   std::ofstream(dir + "/players.kst", std::ios::binary) << players;
-  std::remove((dir + "/hiscore.kst").c_str());
   std::ostringstream keys;
   for (const KeyCode key : player.Keys) keys << "code:" << int{key} << "\n";
   std::ofstream(dir + "/card.keys") << keys.str();
@@ -238,6 +239,7 @@ TEST(CardByEar, TwoBettorsPlaceEveryKindOfBetAndEndWithTheMoneyTheyExpect) {
                               "/card.keys --dir " + dir + " --speech " + dir + "/speech.txt";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(LinesOf(dir + "/speech.txt"), player.Heard);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ enum class WindowKey {
   ShowKeys,
   Speech,    // speech on or off
   SayAgain,  // the words of the screen on view again
-  NewCard,  // right after a card was resumed: a new card instead
+  NewCard,   // right after a card was resumed: a new card instead
 };
 
 // Which modifiers a binding asks for. Alt and Shift are matched on either side; Ctrl and the
