@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "records/champions.h"
+#include "records/champions_file.h"
 #include "records/players_file.h"
 
 namespace kestora {
