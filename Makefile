@@ -68,7 +68,8 @@ screenshots: deps-build build-release
 # Benchmarks: whole card, pacing, start-up, idle CPU (bench/run.sh prints each figure).
 .PHONY: bench
 bench: deps build-release
-	cmake --build build/release -j $(JOBS) --target kestora-card-bench kestora-pacing kestora-first-frame
+	cmake --build build/release -j $(JOBS) --target kestora-card-bench kestora-pacing kestora-first-frame \
+	  kestora-minimal-window
 	sh bench/run.sh build/release
 
 # The Debian package: build/release/kestora_<version>_amd64.deb

@@ -1,7 +1,8 @@
-// Start-up latency of the window binary, watched from outside as an X client: the time from
-// starting the process to the first frame of the title on screen (its white letters), over
-// several runs; prints every run and the median.
-//   kestora-first-frame KESTORA [RUNS]     (in a folder holding players.kst, with DISPLAY set)
+// Start-up latency of window programs, watched from outside as an X client: the time from
+// starting the process to its first frame on screen with white in it (the title's letters), for
+// each command in turn, round after round; prints each command's median and the median of the
+// first command's time over each other's in the same round.
+//   kestora-first-frame RUNS COMMAND [REFERENCE ...]   (words split at spaces; DISPLAY set)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,11 +81,22 @@ bool ShowsWhite(Display* display, Window window) {
   return white;
 }
 
-double OneRun(Display* display, const char* binary) {
+// The words of a command line, split at spaces.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+double OneRun(Display* display, const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    execl(binary, binary, static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   double ms = -1;
@@ -100,33 +114,47 @@ double OneRun(Display* display, const char* binary) {
   return ms;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s KESTORA [RUNS]\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s RUNS COMMAND [REFERENCE ...]\n", argv[0]);
     return 2;
   }
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
+  const int runs = std::max(1, std::atoi(argv[1]));
+  std::vector<std::vector<std::string>> commands;
+  for (int i = 2; i < argc; ++i) commands.push_back(Words(argv[i]));
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "%s: no display\n", argv[0]);
     return 1;
   }
   XSetErrorHandler(IgnoreErrors);
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const double ms = OneRun(display, argv[1]);
-    if (ms < 0) {
-      std::fprintf(stderr, "run %d: no title within 10 s\n", i + 1);
-      return 1;
+  std::vector<std::vector<double>> times(commands.size());
+  for (int run = 0; run <= runs; ++run) {  // run 0 warms the caches and is not counted
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      const double ms = OneRun(display, commands[c]);
+      if (ms < 0) {
+        std::fprintf(stderr, "%s: no white frame within 10 s\n", argv[c + 2]);
+        return 1;
+      }
+      if (run > 0) times[c].push_back(ms);
     }
-    times.push_back(ms);
-    std::printf("run %d: %.1f ms\n", i + 1, ms);
   }
-  std::sort(times.begin(), times.end());
-  std::printf("start to the title's first frame: median %.1f ms over %d runs\n",
-              times[times.size() / 2], runs);
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    std::printf("%s: median %.1f ms over %d runs", argv[c + 2], Median(times[c]), runs);
+    if (c > 0) {
+      std::vector<double> ratios;
+      for (int run = 0; run < runs; ++run) ratios.push_back(times[0][run] / times[c][run]);
+      std::printf("; first command / this one, median of pairs %.3f", Median(ratios));
+    }
+    std::printf("\n");
+  }
   XCloseDisplay(display);
   return 0;
 }

@@ -33,9 +33,10 @@ for set in "0-1" "0-$((cores - 1))"; do
   done
 done
 
-echo "== Start to the title's first presented frame under Xvfb"
+echo "== Start to the first presented frame under Xvfb: kestora against a minimal SDL2 program"
 fresh
-"$build/bench/kestora-first-frame" "$build/kestora" 11 2>/dev/null | tail -n 1
+"$build/bench/kestora-first-frame" 21 "$build/kestora" "$build/bench/kestora-minimal-window" \
+  "$build/bench/kestora-minimal-window software" 2>/dev/null
 
 echo "== CPU while the window waits for a key at the title, 10 s"
 fresh
