@@ -22,6 +22,14 @@ foreach(script IN LISTS KESTORA_SCRIPT_TESTS)
   add_test(NAME script.${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(script.${name} PROPERTIES TIMEOUT 600)
 endforeach()
+# The window's pixel tests once more on the accelerated renderer (here a software OpenGL, which
+# the window would otherwise pass over for SDL's software renderer): both show the same pixels.
+foreach(name IN ITEMS window_card window_keys)
+  add_test(NAME script.${name}.accelerated
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(script.${name}.accelerated PROPERTIES TIMEOUT 600
+    ENVIRONMENT KESTORA_RENDERER=accelerated)
+endforeach()
 
 # The window with a fixed time of day and logs of its calls and key times, for the window tests.
 add_executable(kestora-window-probe tests/window_probe/window_probe.cpp)

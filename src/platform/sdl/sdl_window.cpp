@@ -1,27 +1,17 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/sdl/renderer_choice.h"
 #include "platform/shared/png_writer.h"
 
 namespace kestora {
 namespace {
 
 constexpr char kTitle[] = "Kes-Tora";
-
-constexpr std::array<std::uint32_t, 16> ArgbPalette() {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    const Rgb& c = kEgaPalette[i];
-    argb[i] = 0xFF000000u | std::uint32_t{c.R} << 16 | std::uint32_t{c.G} << 8 | c.B;
-  }
-  return argb;
-}
-constexpr std::array<std::uint32_t, 16> kArgb = ArgbPalette();
 
 FixedText<200> Reason(std::string_view what) {
   return FixedText<200>(what);
@@ -107,32 +97,30 @@ std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
   window_ = SDL_CreateWindow(
       kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
       SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr && window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (window_ != nullptr) renderer_ = CreateWindowRenderer(window_);
   if (renderer_ != nullptr) {
-    frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
-  if (frame_texture_ == nullptr) {
+  if (renderer_ == nullptr || !EnsureTexture(kScreenWidth, kScreenHeight, false)) {
     const FixedText<200> reason = Reason(SDL_GetError());
     Close();
     return reason;
   }
-  SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
   return std::nullopt;
 }
 
 void SdlWindow::Close() {
-  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
-  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   const bool was_open = window_ != nullptr;
   if (was_open) SDL_DestroyWindow(window_);
-  upscaled_ = frame_texture_ = nullptr;
+  texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  upscaled_factor_ = 0;
+  texture_width_ = texture_height_ = 0;
   if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -156,44 +144,46 @@ bool SdlWindow::SavePicture(const Frame& frame, const char* path) {
   return saved;
 }
 
+// Crisp at any size: the picture of a sharp upscale by a whole factor followed by a filtered fit.
+// SDL's software renderer gets it at the picture's size from the scaler and copies it as it is;
+// an accelerated renderer gets the sharp upscale alone and does the filtered fit itself (a plain
+// copy too, when the picture is exactly that size).
 std::optional<SDL_Rect> SdlWindow::Draw(const Frame& frame) {
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return std::nullopt;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = kArgb[frame.At(x, y) & 15];
-  }
-  SDL_UnlockTexture(frame_texture_);
-
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const PictureArea area = PictureIn(mode_, width, height);
-  const SDL_Rect picture{area.X, area.Y, area.Width, area.Height};
-  // Crisp at any size: scale up by a whole factor with sharp pixels, then fit with filtering.
   const int factor = UpscaleFactor(area);
   const bool whole = area.Width == factor * kScreenWidth && area.Height == factor * kScreenHeight;
-  SDL_Texture* source = frame_texture_;
-  if (!whole && EnsureUpscaled(factor)) {
-    SDL_SetRenderTarget(renderer_, upscaled_);
-    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = upscaled_;
-  }
+  const int texture_width = software_ ? area.Width : factor * kScreenWidth;
+  const int texture_height = software_ ? area.Height : factor * kScreenHeight;
+  if (!EnsureTexture(texture_width, texture_height, !software_ && !whole)) return std::nullopt;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return std::nullopt;
+  scaler_.Draw(frame, factor, texture_width, texture_height, static_cast<std::uint8_t*>(pixels),
+               pitch);
+  SDL_UnlockTexture(texture_);
+
+  const SDL_Rect picture{area.X, area.Y, area.Width, area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &picture);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
   return picture;
 }
 
-bool SdlWindow::EnsureUpscaled(int factor) {
-  if (factor == upscaled_factor_) return upscaled_ != nullptr;
-  if (upscaled_ != nullptr) SDL_DestroyTexture(upscaled_);
-  upscaled_factor_ = factor;
-  upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                factor * kScreenWidth, factor * kScreenHeight);
-  if (upscaled_ == nullptr) return false;
-  SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+bool SdlWindow::EnsureTexture(int width, int height, bool filtered) {
+  if (width != texture_width_ || height != texture_height_) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_width_ = width;
+    texture_height_ = height;
+    // 0x00RRGGBB, the framebuffer's own format on common displays: copied unconverted.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (texture_ == nullptr) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  }
+  if (texture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(texture_, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/sdl/display_geometry.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/settings.h"
 #include "platform/shared/frame.h"
 #include "util/fixed_text.h"
@@ -55,15 +56,17 @@ class SdlWindow {
   // Renders `frame` into the back buffer; returns where the picture is, or nothing when the
   // frame cannot be uploaded.
   std::optional<SDL_Rect> Draw(const Frame& frame);
-  bool EnsureUpscaled(int factor);
+  // The streaming texture of the picture, width x height, filtered or not when fitted.
+  bool EnsureTexture(int width, int height, bool filtered);
   bool IsFullscreen() const;
   void ShowTitle();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_texture_ = nullptr;  // 640 x 350, nearest
-  SDL_Texture* upscaled_ = nullptr;       // a whole multiple of 640 x 350, filtered when fitted
-  int upscaled_factor_ = 0;
+  bool software_ = false;  // SDL's software renderer draws the window
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0, texture_height_ = 0;
+  PictureScaler scaler_;
   DisplayMode mode_ = DisplayMode::Aspect4x3;
   bool stale_ = true;
   int windowed_width_ = 0, windowed_height_ = 0;
