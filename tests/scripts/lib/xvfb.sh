@@ -152,11 +152,23 @@ settle() {
   return 1
 }
 
+# True when the game ends within $1 seconds.
+ends_within() {
+  for _ in $(seq $(($1 * 20))); do
+    kill -0 "$game_pid" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Sends key $1 to the window and waits until the game has taken it and waits for the next key
 # or has ended.
 press() {
   before=$(sleeps_of_game)
-  xdotool key --window "$window" "$1"
+  # A key that ends the game may close the window before xdotool has sent its release.
+  if ! xdotool key --window "$window" "$1" 2>"$scratch/xdotool"; then
+    ends_within 5 || fail "xdotool key $1: $(cat "$scratch/xdotool")"
+  fi
   while kill -0 "$game_pid" 2>/dev/null; do
     [ "$(sleeps_of_game)" -gt "$before" ] && waiting_for_key && return 0
     sleep 0.02
