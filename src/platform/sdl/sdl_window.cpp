@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/shared/png_writer.h"
 
 namespace kestora {
@@ -83,6 +84,8 @@ std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
     if (only == nullptr) return Reason("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (*only != '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
   }
+  // Before SDL opens the display: SDL keeps the handler it finds and puts it back at the end.
+  ToleratePendingWakeups();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Reason(SDL_GetError());
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
