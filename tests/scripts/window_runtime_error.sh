@@ -29,7 +29,7 @@ for how in key close; do
     fail "$how: the window does not show the headless report (pixels differ: $(pixel_difference "$scratch/report.png" "$scratch/window.png"))"
   kill -0 "$game_pid" 2>/dev/null || fail "$how: the window did not wait with the report"
   case $how in
-    key) xdotool key --window "$window" Return ;;
+    key) press Return ;;
     close) "$(close_tool)" "$window" ;;
   esac
   wait_for_game
