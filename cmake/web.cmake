@@ -49,7 +49,7 @@ set_property(TARGET kestora APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/dat
 
 # The page itself, copied beside the program, with the licences it ships under (the font's
 # acknowledgement travels with the compiled-in tables).
-set(KESTORA_PAGE_FILES web/index.html web/page.js LICENSE THIRD_PARTY_NOTICES.md)
+set(KESTORA_PAGE_FILES web/index.html web/page.js web/controls.js LICENSE THIRD_PARTY_NOTICES.md)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
   add_custom_command(

@@ -12,17 +12,22 @@ const EXTENDED_KEYS = {
 };
 const CONTROL_KEYS = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
 
-// The DOS key codes of a keydown event, or null for a key the game has no code for. Keys with
-// Ctrl, Alt or Meta are left to the browser (reload, close tab, ...); AltGr, which some systems
-// report as Ctrl + Alt, types the characters of the layout.
-function dosCodes(event) {
-  const altGraph = event.getModifierState('AltGraph');
-  if (!altGraph && (event.ctrlKey || event.altKey || event.metaKey)) return null;
-  const key = event.key;
+// The DOS key codes of a key by its KeyboardEvent.key name, or null for a key the game has no
+// code for.
+function keyCodes(key) {
   if (key in EXTENDED_KEYS) return [0, EXTENDED_KEYS[key]];
   if (key in CONTROL_KEYS) return [CONTROL_KEYS[key]];
   if (key.length === 1 && key >= ' ' && key <= '~') return [key.charCodeAt(0)];
   return null;
+}
+
+// The DOS key codes of a keydown event. Keys with Ctrl, Alt or Meta are left to the browser
+// (reload, close tab, ...); AltGr, which some systems report as Ctrl + Alt, types the characters
+// of the layout.
+function dosCodes(event) {
+  const altGraph = event.getModifierState('AltGraph');
+  if (!altGraph && (event.ctrlKey || event.altKey || event.metaKey)) return null;
+  return keyCodes(event.key);
 }
 
 // "HH:MM:SS.hh" as milliseconds since midnight, or -1 when it is no such time.
@@ -73,13 +78,60 @@ function deliverKey(code) {
   return code;
 }
 
+// The pace of the game's waits: hurried while the player holds the hurry button, stopped while
+// the player has paused or the page is hidden. Keys pressed while paused are dropped.
+const HURRY_RATE = 8;
+const pace = { hurried: false, paused: false, hidden: false };
+let sleeper = null;  // ends the game's current sleep early
+
+function stopped() {
+  return pace.paused || pace.hidden;
+}
+
+function paceRate() {
+  if (stopped()) return 0;
+  return pace.hurried ? HURRY_RATE : 1;
+}
+
+function wakeSleeper() {
+  if (sleeper) sleeper();
+}
+
+// Gives the waiting game the next queued key, unless the game is paused.
+function deliverQueuedKey() {
+  if (!keyWaiter || keyQueue.length === 0 || stopped()) return;
+  const resolve = keyWaiter;
+  keyWaiter = null;
+  resolve(deliverKey(keyQueue.shift()));
+}
+
+function setPace(change) {
+  Object.assign(pace, change);
+  document.title = stopped() ? 'Kes-Tora - Paused' : 'Kes-Tora';
+  updateTone();
+  wakeSleeper();
+  deliverQueuedKey();
+}
+
+// Queues the codes of one key for the game; false when there is no card to take them.
+function queueCodes(codes) {
+  if (!cardRunning) return false;
+  if (stopped()) return true;
+  startAudio();
+  keyQueue.push(...codes);
+  deliverQueuedKey();
+  return true;
+}
+
 // Sound: one square-wave oscillator that runs all the time behind a gain that opens and closes
 // with short ramps, so tones start and stop without clicks. Browsers allow audio only after a
 // user gesture, so it is created on the first key.
-const VOLUME = 0.08;
+const FULL_VOLUME = 0.08;
+const MAX_VOLUME = 10;
 const RAMP_SECONDS = 0.002;
 const CUE_HZ = 1320;
 const CUE_SECONDS = 0.04;
+let toneHz = 0;  // the tone the game plays, 0 for none
 
 function startAudio() {
   if (audio) return;
@@ -95,16 +147,47 @@ function startAudio() {
   audio = { ctx, oscillator, gain };
 }
 
-// The page's settings, remembered in this browser: { speak: whether the screens are spoken }.
+// The gain of every sound: the player's volume; none while muted, hurried or paused.
+function soundLevel() {
+  if (settings.muted || pace.hurried || stopped()) return 0;
+  return (FULL_VOLUME * settings.volume) / MAX_VOLUME;
+}
+
+function toneLevel() {
+  return toneHz === 0 ? 0 : soundLevel();
+}
+
+function updateTone() {
+  if (!audio) return;
+  const now = audio.ctx.currentTime;
+  if (toneHz !== 0) audio.oscillator.frequency.setValueAtTime(toneHz, now);
+  audio.gain.gain.setTargetAtTime(toneLevel(), now, RAMP_SECONDS);
+}
+
+function playTone(hz) {
+  toneHz = hz;
+  updateTone();
+}
+
+// The page's settings, remembered in this browser: { speak: whether the screens are spoken,
+// muted, volume: 0 to MAX_VOLUME, keyBar: whether the key bar is shown, unset until the player
+// chooses }. A value of the wrong kind is taken as unset.
 const SETTINGS_KEY = 'kestora.settings';
 
 function loadSettings() {
+  let stored = {};
   try {
-    const stored = JSON.parse(localStorage.getItem(SETTINGS_KEY));
-    return stored && typeof stored === 'object' ? stored : {};
+    stored = JSON.parse(localStorage.getItem(SETTINGS_KEY));
   } catch {
-    return {};
+    // Unreadable: the defaults.
   }
+  const loaded = stored && typeof stored === 'object' ? stored : {};
+  if (typeof loaded.muted !== 'boolean') loaded.muted = false;
+  if (!Number.isInteger(loaded.volume) || loaded.volume < 0 || loaded.volume > MAX_VOLUME) {
+    loaded.volume = MAX_VOLUME;
+  }
+  if (typeof loaded.keyBar !== 'boolean') delete loaded.keyBar;
+  return loaded;
 }
 
 function saveSettings() {
@@ -157,20 +240,13 @@ window.addEventListener('keydown', (event) => {
   }
   if (!cardRunning) return;
   const codes = dosCodes(event);
-  if (!codes) return;
-  event.preventDefault();
-  startAudio();
-  keyQueue.push(...codes);
-  if (keyWaiter) {
-    const resolve = keyWaiter;
-    keyWaiter = null;
-    resolve(deliverKey(keyQueue.shift()));
-  }
+  if (codes && queueCodes(codes)) event.preventDefault();
 });
 
 function abandonRunningCard() {
   if (!cardRunning) return;
   abandonCard = true;
+  wakeSleeper();
   if (keyWaiter) {
     const resolve = keyWaiter;
     keyWaiter = null;
@@ -273,25 +349,35 @@ var Module = {
     for (let i = 0; i < pixels.length; ++i) out[i] = palette[pixels[i] & 15];
     context.putImageData(image, 0, 0);
     lastFrame = pixels.slice();
+    window.kestora.frames += 1;
     if (window.kestora.firstFrameMs === null) window.kestora.firstFrameMs = performance.now();
   },
   kestoraAbandoned() { return abandonCard; },
   kestoraNextKey() {
     if (abandonCard) return Promise.resolve(-1);
-    if (keyQueue.length > 0) return Promise.resolve(deliverKey(keyQueue.shift()));
-    return new Promise((resolve) => { keyWaiter = resolve; });
+    return new Promise((resolve) => {
+      keyWaiter = resolve;
+      deliverQueuedKey();
+    });
+  },
+  kestoraPace: paceRate,
+  kestoraSleep(ms) {
+    return new Promise((resolve) => {
+      const timer = ms >= 0 ? setTimeout(() => sleeper(), ms) : null;
+      sleeper = () => {
+        clearTimeout(timer);
+        sleeper = null;
+        resolve();
+      };
+    });
   },
   kestoraStartTone(hz) {
     keepInLog(window.kestora.tones, hz);
-    if (!audio) return;
-    const now = audio.ctx.currentTime;
-    audio.oscillator.frequency.setValueAtTime(hz, now);
-    audio.gain.gain.setTargetAtTime(VOLUME, now, RAMP_SECONDS);
+    playTone(hz);
   },
   kestoraStopTone() {
     keepInLog(window.kestora.tones, 0);
-    if (!audio) return;
-    audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
+    playTone(0);
   },
   kestoraSay(words) {
     utterance = words;
@@ -308,7 +394,7 @@ var Module = {
     const gain = audio.ctx.createGain();
     blip.frequency.value = CUE_HZ;
     gain.gain.setValueAtTime(0, now);
-    gain.gain.linearRampToValueAtTime(VOLUME, now + RAMP_SECONDS);
+    gain.gain.linearRampToValueAtTime(soundLevel(), now + RAMP_SECONDS);
     gain.gain.linearRampToValueAtTime(0, now + CUE_SECONDS);
     blip.connect(gain).connect(audio.ctx.destination);
     blip.start(now);
@@ -326,7 +412,7 @@ var Module = {
   },
   kestoraRejectUpload(text) { showStatus(`The upload was not used: ${text}`, true); },
   kestoraCardStarted() {
-    if (audio) audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
+    playTone(0);
     keyQueue.length = 0;
     abandonCard = false;
     endText = '';
@@ -338,7 +424,7 @@ var Module = {
   },
   kestoraCardEnded(code) {
     cardRunning = false;
-    if (audio) audio.gain.gain.setTargetAtTime(0, audio.ctx.currentTime, RAMP_SECONDS);
+    playTone(0);
     window.kestora.exitCode = code;
     const end = endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`);
     showStatus([end, ...warnings, storageNote].filter(Boolean).join('\n'),
@@ -360,6 +446,7 @@ window.kestora = {
   cards: 0,
   exitCode: null,
   firstFrameMs: null,  // since navigation
+  frames: 0,      // frames presented
   delivered: [],  // every key code the game has read
   tones: [],      // every tone the game has started (its hz) or stopped (0)
   said: [],       // the words of every screen, as the game gave them

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/game_clock.h"
+#include "platform/shared/game_clock.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"

@@ -3,18 +3,20 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "platform/shared/time_of_day.h"
 
 namespace kestora {
 namespace {
 
+using std::chrono::milliseconds;
+
 // Frames are presented at most this often, and always before a key is awaited.
-constexpr double kFrameIntervalMs = 1000.0 / 60;
-// A run of waits that has fallen this far behind (the tab was hidden, a key was awaited) starts
-// afresh instead of rushing to catch up.
-constexpr double kMaxLagMs = 100;
+constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
+// A run of waits that has fallen this far behind in real time (the machine was busy, a key was
+// awaited) starts afresh instead of rushing to catch up.
+constexpr auto kMaxLag = milliseconds(100);
 
 // clang-format off
 EM_JS(void, page_read_options, (int* values), {
@@ -35,6 +37,13 @@ EM_ASYNC_JS(int, page_next_key, (), {
   return await Module.kestoraNextKey();
 });
 EM_JS(int, page_card_abandoned, (), { return Module.kestoraAbandoned() ? 1 : 0; });
+// How fast the game's waits run: 1, more while hurried, 0 while paused.
+EM_JS(int, page_pace, (), { return Module.kestoraPace(); });
+// Sleeps `ms` milliseconds, or until the page's pace changes or the card is abandoned; with a
+// negative `ms`, only until then.
+EM_ASYNC_JS(void, page_sleep, (int ms), {
+  await Module.kestoraSleep(ms);
+});
 EM_JS(void, page_start_tone, (int hz), { Module.kestoraStartTone(hz); });
 EM_JS(void, page_stop_tone, (), { Module.kestoraStopTone(); });
 EM_JS(double, page_local_ms_since_midnight, (), {
@@ -69,7 +78,14 @@ WebScreen::WebScreen(WebOptions options) : options_(options) {
 void WebScreen::Present() {
   page_present(Visible().Pixels.data(), kScreenWidth, kScreenHeight);
   presented_generation_ = Generation();
-  last_present_ = emscripten_get_now();
+  last_present_ = Clock::now();
+}
+
+GameClock::Duration WebScreen::GameNow() {
+  const auto now = Clock::now();
+  const int pace = page_pace();
+  if (pace != clock_.Rate()) clock_.SetRate(pace, now);
+  return clock_.At(now);
 }
 
 KeyCode WebScreen::ReadKeyCode() {
@@ -77,18 +93,24 @@ KeyCode WebScreen::ReadKeyCode() {
   const int code = page_next_key();
   if (code < 0) throw RunEnd{kCardAbandoned};
   virtual_ms_ += options_.KeyMs;
-  wait_deadline_ = emscripten_get_now();
+  wait_deadline_ = GameNow();
   return static_cast<KeyCode>(code);
 }
 
-void WebScreen::SleepUntil(double deadline) {
+void WebScreen::SleepUntil(GameClock::Duration deadline) {
   for (;;) {
-    const double now = emscripten_get_now();
-    if (FramePending() && now - last_present_ >= kFrameIntervalMs) Present();
-    if (now >= deadline) return;
-    const double wake =
-        FramePending() ? std::min(deadline, last_present_ + kFrameIntervalMs) : deadline;
-    emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, wake - now))));
+    const GameClock::Duration game_now = GameNow();
+    const auto now = Clock::now();
+    if (FramePending() && now - last_present_ >= kFrameInterval) Present();
+    if (game_now >= deadline) return;
+    std::optional<Clock::time_point> wake = clock_.RealAt(deadline);  // none while paused
+    if (FramePending())
+      wake = std::min(wake.value_or(Clock::time_point::max()), last_present_ + kFrameInterval);
+    const auto ms =
+        wake ? std::chrono::ceil<milliseconds>(std::max(*wake - now, Clock::duration{})).count()
+             : -1;
+    page_sleep(static_cast<int>(ms));
+    if (page_card_abandoned()) throw RunEnd{kCardAbandoned};
   }
 }
 
@@ -97,9 +119,9 @@ void WebScreen::Wait(int ms) {
   virtual_ms_ += ms;
   if (options_.InstantWaits) return;
   if (page_card_abandoned()) throw RunEnd{kCardAbandoned};
-  const double now = emscripten_get_now();
-  if (wait_deadline_ < now - kMaxLagMs) wait_deadline_ = now;
-  wait_deadline_ += ms;
+  const GameClock::Duration now = GameNow();
+  if (now - wait_deadline_ > kMaxLag * std::max(clock_.Rate(), 1)) wait_deadline_ = now;
+  wait_deadline_ += milliseconds(ms);
   SleepUntil(wait_deadline_);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The browser backend: the shared rasterizer presented to the page's canvas, keys from the page's
 // keydown queue, waits and key reads that yield to the browser (ASYNCIFY), tones from Web Audio.
-// The page (web/page.js) provides the JavaScript half of every call.
+// Waits run on the page's pace: faster while the player hurries, stopped while the page is
+// paused or hidden. The page (web/page.js) provides the JavaScript half of every call.
+#include <chrono>
 #include <cstdint>
 
+#include "platform/shared/game_clock.h"
 #include "platform/shared/raster_screen.h"
 
 namespace kestora {
@@ -35,15 +38,21 @@ class WebScreen : public RasterScreen {
   void Warn(std::string_view message) override;
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   void Present();
-  // Sleeps until `deadline`, presenting a changed frame as soon as the frame interval allows.
-  void SleepUntil(double deadline);
+  // The game time now, at the page's current pace.
+  GameClock::Duration GameNow();
+  // Sleeps until the game time reaches `deadline`, presenting a changed frame as soon as the
+  // frame interval allows.
+  void SleepUntil(GameClock::Duration deadline);
   bool FramePending() const { return Generation() != presented_generation_; }
 
   WebOptions options_;
   std::int64_t virtual_ms_ = 0;  // virtual time since the start, with a fixed clock
-  double wait_deadline_ = 0;     // when the current run of waits is due to end
-  double last_present_ = -1e9;
+  GameClock clock_{Clock::now()};
+  GameClock::Duration wait_deadline_{};  // when the current run of waits is due to end
+  Clock::time_point last_present_{};
   std::uint64_t presented_generation_ = ~0ULL;
 };
 

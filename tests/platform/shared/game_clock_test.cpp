@@ -1,4 +1,4 @@
-#include "platform/sdl/game_clock.h"
+#include "platform/shared/game_clock.h"
 
 #include <gtest/gtest.h>
 

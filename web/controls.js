@@ -1,0 +1,138 @@
+// The player's controls around the canvas (after page.js, whose keys, pace and settings they
+// use): the key bar for touch screens, a field that takes the system keyboard's typing, hurry
+// (held) and pause, mute and volume, fullscreen, and the canvas fitted to the viewport at 4:3.
+// None of them changes what the game draws, reads or saves; the key bar and the field give the
+// game the very codes the keys they stand for give.
+'use strict';
+
+const keyBar = document.getElementById('keybar');
+const keyBarSwitch = document.getElementById('keybar-switch');
+const typingField = document.getElementById('typing');
+const hurryButton = document.getElementById('hurry');
+const pauseButton = document.getElementById('pause');
+const muteButton = document.getElementById('mute');
+const volumeSlider = document.getElementById('volume');
+const fullscreenButton = document.getElementById('fullscreen');
+const pageArea = document.querySelector('main');
+
+const controlsRow = document.getElementById('controls');
+
+// The canvas as large as the viewport holds at 4:3 with the key bar and the controls under it, in
+// whole device pixels. The bar and the controls are as wide as the page, so their height does not
+// depend on the canvas's.
+const PAGE_PADDING = 8;
+const SMALLEST_WIDTH = 160;
+
+function fitCanvas() {
+  const canvasBox = canvas.getBoundingClientRect();
+  const under = controlsRow.getBoundingClientRect().bottom - canvasBox.bottom;
+  const height = innerHeight - 2 * PAGE_PADDING - under;
+  const room = Math.min(innerWidth - 2 * PAGE_PADDING, (height * 4) / 3);
+  const width = Math.floor(Math.max(room, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${(width * 3) / 4}px`;
+}
+
+// The key bar is shown on a touch screen, or once the page is touched before any key is typed,
+// unless the player has chosen otherwise.
+let keyTyped = false;
+
+function showKeyBar(shown) {
+  keyBar.hidden = !shown;
+  keyBarSwitch.setAttribute('aria-pressed', String(shown));
+  fitCanvas();
+}
+
+function chooseKeyBar(shown) {
+  settings.keyBar = shown;
+  saveSettings();
+  showKeyBar(shown);
+}
+
+showKeyBar(settings.keyBar ?? matchMedia('(pointer: coarse)').matches);
+keyBarSwitch.addEventListener('click', () => chooseKeyBar(keyBar.hidden));
+window.addEventListener('keydown', () => { keyTyped = true; }, { capture: true });
+window.addEventListener('touchstart', () => {
+  if (!keyTyped && settings.keyBar === undefined && keyBar.hidden) showKeyBar(true);
+}, { passive: true });
+
+// A press on a button of the bar must not take the focus from the typing field, or the system
+// keyboard would close between the letters of a name and its Enter.
+for (const button of document.querySelectorAll('#keybar button, #controls button')) {
+  button.addEventListener('mousedown', (event) => event.preventDefault());
+}
+for (const button of keyBar.querySelectorAll('[data-key]')) {
+  button.addEventListener('click', () => queueCodes(keyCodes(button.dataset.key)));
+}
+keyBar.addEventListener('contextmenu', (event) => event.preventDefault());
+
+// What the system keyboard types into the field goes to the game character by character (keys
+// the page's keydown handler has taken never reach the field); a word being composed goes when
+// it is done.
+function sendTyping() {
+  for (const character of typingField.value) {
+    const codes = keyCodes(character);
+    if (codes) queueCodes(codes);
+  }
+  typingField.value = '';
+}
+typingField.addEventListener('input', (event) => {
+  if (!event.isComposing) sendTyping();
+});
+typingField.addEventListener('compositionend', sendTyping);
+
+// Hurry while the button is held, by mouse, pen or finger.
+function hurry(on) {
+  setPace({ hurried: on });
+  hurryButton.setAttribute('aria-pressed', String(on));
+}
+hurryButton.addEventListener('pointerdown', (event) => {
+  hurryButton.setPointerCapture(event.pointerId);
+  hurry(true);
+});
+for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+  hurryButton.addEventListener(type, () => hurry(false));
+}
+
+function togglePause() {
+  setPace({ paused: !pace.paused });
+  pauseButton.setAttribute('aria-pressed', String(pace.paused));
+  pauseButton.textContent = pace.paused ? 'Resume' : 'Pause';
+}
+pauseButton.addEventListener('click', togglePause);
+document.addEventListener('visibilitychange', () => setPace({ hidden: document.hidden }));
+setPace({ hidden: document.hidden });
+
+function showSound() {
+  muteButton.setAttribute('aria-pressed', String(settings.muted));
+  muteButton.textContent = settings.muted ? 'Unmute' : 'Mute';
+  volumeSlider.value = String(settings.volume);
+}
+
+function setSound(change) {
+  Object.assign(settings, change);
+  saveSettings();
+  showSound();
+  updateTone();
+}
+showSound();
+muteButton.addEventListener('click', () => setSound({ muted: !settings.muted }));
+volumeSlider.addEventListener('input', () => setSound({ volume: Number(volumeSlider.value) }));
+
+PAGE_KEYS.m = () => setSound({ muted: !settings.muted });
+PAGE_KEYS.p = togglePause;
+
+fullscreenButton.hidden = !document.fullscreenEnabled;
+fullscreenButton.addEventListener('click', () => {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    pageArea.requestFullscreen().catch(() => {});
+  }
+});
+document.addEventListener('fullscreenchange', () => {
+  fullscreenButton.setAttribute('aria-pressed', String(document.fullscreenElement !== null));
+  fitCanvas();
+});
+window.addEventListener('resize', fitCanvas);
+fitCanvas();
