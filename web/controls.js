@@ -18,8 +18,8 @@ const pageArea = document.querySelector('main');
 const controlsRow = document.getElementById('controls');
 
 // The canvas as large as the viewport holds at 4:3 with the key bar and the controls under it, in
-// whole device pixels. The bar and the controls are as wide as the page, so their height does not
-// depend on the canvas's.
+// whole device pixels (its height follows from its aspect ratio). The bar and the controls are as
+// wide as the page, so their height does not depend on the canvas's.
 const PAGE_PADDING = 8;
 const SMALLEST_WIDTH = 160;
 
@@ -30,7 +30,6 @@ function fitCanvas() {
   const room = Math.min(innerWidth - 2 * PAGE_PADDING, (height * 4) / 3);
   const width = Math.floor(Math.max(room, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
   canvas.style.width = `${width}px`;
-  canvas.style.height = `${(width * 3) / 4}px`;
 }
 
 // The key bar is shown on a touch screen, or once the page is touched before any key is typed,

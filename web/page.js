@@ -452,6 +452,7 @@ window.kestora = {
   said: [],       // the words of every screen, as the game gave them
   cues: [],       // when each catch's cue was given
   audioState: () => (audio ? audio.ctx.state : 'none'),
+  toneLevel,      // the gain the playing tone is heard at
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,
 };

@@ -41,10 +41,15 @@ export function launchBrowser() {
   });
 }
 
-// A new page in a fresh browser profile (its own IndexedDB), with `initScript` run before the
-// page's own; the page errors are collected.
-export async function openPage(browser, url, initScript = null) {
-  const context = await browser.newContext();
+// A phone held upright: its viewport, a touch screen and no mouse.
+export const PHONE = {
+  viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2,
+};
+
+// A new page in a fresh browser profile (its own IndexedDB) with the context `options` (a
+// device), with `initScript` run before the page's own; the page errors are collected.
+export async function openPage(browser, url, initScript = null, options = {}) {
+  const context = await browser.newContext(options);
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
@@ -92,16 +97,36 @@ export function waitForKeyRead(page, count) {
     count, { polling: 5, timeout: 60000 });
 }
 
-// Presses the keys one by one until the card ends; calls atRead(page, ordinal) whenever the game
-// waits for a key, with the ordinal of that read (1 for the first). Resolves with the number of
-// presses the card took.
+// The presses of a key script made on the page's key bar, with a tap for each key the bar has and
+// the typing field (as the system keyboard types) for the other characters.
+export function keyBarPresses(script) {
+  return scriptPresses(script).map((press) => {
+    const key = press.key === 'Space' ? ' ' : press.key;
+    return {
+      ...press,
+      act: async (page) => {
+        const button = page.locator(`#keybar [data-key="${key}"]`);
+        if (await button.count() === 1) return button.tap();
+        if (key.length !== 1) throw new Error(`the key bar has no ${key}`);
+        if (!await page.locator('#typing').evaluate((field) => field === document.activeElement)) {
+          await page.tap('#typing');
+        }
+        return page.keyboard.insertText(key);
+      },
+    };
+  });
+}
+
+// Presses the keys one by one (by their act, if they have one) until the card ends; calls
+// atRead(page, ordinal) whenever the game waits for a key, with the ordinal of that read (1 for
+// the first). Resolves with the number of presses the card took.
 export async function playScript(page, presses, atRead = async () => {}) {
   let codes = 0;
   let used = 0;
   if (await page.evaluate(() => window.kestora.exitCode === null)) await atRead(page, 1);
   for (const press of presses) {
     if (await page.evaluate(() => window.kestora.exitCode !== null)) break;
-    await page.keyboard.press(press.key);
+    await (press.act ? press.act(page) : page.keyboard.press(press.key));
     codes += press.codes;
     ++used;
     await waitForKeyRead(page, codes);

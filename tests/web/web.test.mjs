@@ -1,13 +1,15 @@
 // The browser build in headless Chromium: the same pixels and files as kestora-headless for the
 // same keys and clock, DOS key codes from real key presses, files kept across a reload, uploads
-// checked by the game's reader, run-time errors shown on the page, and waits that keep time.
+// checked by the game's reader, run-time errors shown on the page, waits that keep time, and the
+// page's controls: a card played on a phone's key bar, the canvas fitted, hurry, pause, settings.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  compareCanvasWithPng, launchBrowser, openPage, playScript, readPageFile, removeHeadlessRuns,
-  runHeadless, scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead, waitsBeforeReads,
+  compareCanvasWithPng, keyBarPresses, launchBrowser, openPage, PHONE, playScript, readPageFile,
+  removeHeadlessRuns, runHeadless, scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead,
+  waitsBeforeReads,
 } from './harness.mjs';
 
 const FRESH_PLAYERS = fs.readFileSync(path.join(sourceDir, 'data/players.kst'), 'utf8');
@@ -39,6 +41,59 @@ function parsePlayersFile(text) {
 
 const gamesPlayed = (stats) => stats.reduce((sum, [, , , games]) => sum + games, 0);
 
+// Keys as Playwright names them, and the DOS codes the game reads for each.
+const KEY_CASES = [
+  ['F1', [0, 59]], ['F2', [0, 60]], ['F3', [0, 61]], ['F4', [0, 62]], ['F5', [0, 63]],
+  ['F6', [0, 64]], ['F7', [0, 65]], ['F8', [0, 66]], ['F9', [0, 67]], ['F10', [0, 68]],
+  ['F11', [0, 133]], ['F12', [0, 134]], ['Home', [0, 71]], ['ArrowUp', [0, 72]],
+  ['PageUp', [0, 73]], ['ArrowLeft', [0, 75]], ['ArrowRight', [0, 77]], ['End', [0, 79]],
+  ['ArrowDown', [0, 80]], ['PageDown', [0, 81]], ['Insert', [0, 82]], ['Delete', [0, 83]],
+  ['Tab', [9]], ['Escape', [27]], ['Backspace', [8]], ['Space', [32]], ['a', [97]],
+  ['y', [121]], ['n', [110]], ['Shift+A', [65]], ['7', [55]], ['Shift+Digit1', [33]],
+  ['$', [36]], ['~', [126]],
+];
+
+// Plays `presses` on `page` and compares the canvas with the headless run `reference` at every key
+// read; the page must reach the run's last read.
+async function assertHeadlessPixelsAtEveryRead(page, reference, presses) {
+  const compared = [];
+  await playScript(page, presses, async (p, ordinal) => {
+    const shot = path.join(reference.shots, shotName(ordinal));
+    assert.ok(fs.existsSync(shot), `the headless run has no read ${ordinal}`);
+    const result = await compareCanvasWithPng(p, shot);
+    assert.equal(result.differing, 0,
+      `read ${ordinal}: ${result.differing} pixels differ, first at ${result.first}`);
+    compared.push(ordinal);
+  });
+  const shots = fs.readdirSync(reference.shots).length;
+  assert.equal(compared.at(-1), shots, 'the page reached the last read of the headless run');
+  assert.ok(compared.length > 40, `compared at ${compared.length} reads`);
+}
+
+// Presses the keys of `presses` up to the one that starts the wait before key read `ordinal`;
+// returns the index of that press.
+async function pressUpTo(page, presses, ordinal) {
+  let codes = 0;
+  let index = 0;
+  for (; codes + presses[index].codes < ordinal - 1; ++index) {
+    await page.keyboard.press(presses[index].key);
+    codes += presses[index].codes;
+    await waitForKeyRead(page, codes);
+  }
+  return index;
+}
+
+// A game's animation of `least` ms or more in SHORT_CARD: the read it ends at and its waits.
+function animationOfShortCard(least) {
+  const reference = runHeadless(SHORT_CARD, FRESH_PLAYERS);
+  const waits = waitsBeforeReads(reference.dir);
+  const ordinal = waits.findIndex((w) => w && w.ms >= least);
+  assert.ok(ordinal > 1, `the card has an animation of ${least} ms or more`);
+  return { reference, ordinal, ms: waits[ordinal].ms };
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
 let browser;
 let site;
 before(async () => {
@@ -56,18 +111,7 @@ describe('a whole card', () => {
     const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
     assert.equal(reference.code, 0, reference.stderr);
     const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK);
-    const compared = [];
-    await playScript(page, scriptPresses(CARD_WITH_A_BET), async (p, ordinal) => {
-      const shot = path.join(reference.shots, shotName(ordinal));
-      assert.ok(fs.existsSync(shot), `the headless run has no read ${ordinal}`);
-      const result = await compareCanvasWithPng(p, shot);
-      assert.equal(result.differing, 0,
-        `read ${ordinal}: ${result.differing} pixels differ, first at ${result.first}`);
-      compared.push(ordinal);
-    });
-    const shots = fs.readdirSync(reference.shots).length;
-    assert.equal(compared.at(-1), shots, 'the page reached the last read of the headless run');
-    assert.ok(compared.length > 40, `compared at ${compared.length} reads`);
+    await assertHeadlessPixelsAtEveryRead(page, reference, scriptPresses(CARD_WITH_A_BET));
 
     assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
     assert.equal(await page.textContent('#status'), 'The card is over.');
@@ -183,15 +227,7 @@ describe('keys', () => {
           if (e.key !== 'Shift') window.seen.push([e.key, e.defaultPrevented]);
         });
       });
-      const cases = [
-        ['F1', [0, 59]], ['F2', [0, 60]], ['F3', [0, 61]], ['F4', [0, 62]], ['F5', [0, 63]],
-        ['F6', [0, 64]], ['F7', [0, 65]], ['F8', [0, 66]], ['F9', [0, 67]], ['F10', [0, 68]],
-        ['F11', [0, 133]], ['F12', [0, 134]], ['Home', [0, 71]], ['ArrowUp', [0, 72]],
-        ['PageUp', [0, 73]], ['ArrowLeft', [0, 75]], ['ArrowRight', [0, 77]], ['End', [0, 79]],
-        ['ArrowDown', [0, 80]], ['PageDown', [0, 81]], ['Insert', [0, 82]], ['Delete', [0, 83]],
-        ['Tab', [9]], ['Escape', [27]], ['Backspace', [8]], ['Space', [32]], ['a', [97]],
-        ['Shift+A', [65]], ['7', [55]], ['Shift+Digit1', [33]], ['$', [36]], ['~', [126]],
-      ];
+      const cases = KEY_CASES;
       const before = await page.evaluate(() => window.kestora.delivered.length);
       for (const [key] of cases) await page.keyboard.press(key);
       await page.keyboard.press('Enter');
@@ -381,13 +417,7 @@ describe('timing', () => {
       // Real waits, the headless clock: the same game as the transcript.
       const { context, page } = await openPage(browser, `${site.base}?clock=12:00:00.00`);
       const presses = scriptPresses(SHORT_CARD);
-      let codes = 0;
-      let index = 0;
-      for (; codes + presses[index].codes < ordinal - 1; ++index) {
-        await page.keyboard.press(presses[index].key);
-        codes += presses[index].codes;
-        await waitForKeyRead(page, codes);
-      }
+      const index = await pressUpTo(page, presses, ordinal);
       const start = Date.now();
       await page.keyboard.press(presses[index].key);
       await waitForKeyRead(page, ordinal - 1);
@@ -397,6 +427,184 @@ describe('timing', () => {
       assert.ok(took >= ms, `${count} waits of ${ms} ms in all took ${took} ms`);
       assert.ok(took <= ms * 1.1 + 150, `${count} waits of ${ms} ms in all took ${took} ms`);
       console.log(`# pacing: ${count} waits of ${ms} ms in all took ${took} ms`);
+      await context.close();
+    });
+});
+
+describe('touch and the page controls', () => {
+  test('a whole card is played on a phone with the key bar alone, the headless pixels at every read',
+    async () => {
+      const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
+      assert.equal(reference.code, 0, reference.stderr);
+      const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK, null, PHONE);
+      assert.ok(await page.isVisible('#keybar'), 'the bar is shown on a touch screen');
+      await assertHeadlessPixelsAtEveryRead(page, reference, keyBarPresses(CARD_WITH_A_BET));
+      assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
+      assert.equal(await readPageFile(page, 'players.kst'),
+        fs.readFileSync(path.join(reference.dir, 'players.kst'), 'utf8'));
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+  test('each key of the bar gives its key\'s codes; the bar is shown on touch screens, and hiding it is remembered',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`, null, PHONE);
+      // The name entry reads every key up to Enter, so each tap below reaches the game.
+      await playScript(page, keyBarPresses("'s Enter"));
+      const keys = await page.$$eval('#keybar [data-key]', (all) => all.map((b) => b.dataset.key));
+      assert.deepEqual(keys.toSorted(), ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F9', 'F10', 'Tab',
+        'Escape', 'ArrowLeft', 'ArrowUp', 'ArrowDown', 'ArrowRight', ' ', 'y', 'n', 'Backspace',
+        'Enter'].toSorted());
+      const codesOf = new Map(KEY_CASES.map(([key, codes]) => [key === 'Space' ? ' ' : key, codes]));
+      const before = await page.evaluate(() => window.kestora.delivered.length);
+      const tapped = keys.filter((key) => key !== 'Enter');
+      for (const key of tapped) await page.tap(`#keybar [data-key="${key}"]`);
+      await page.tap('#keybar [data-key="Enter"]');
+      const expected = [...tapped.flatMap((key) => codesOf.get(key)), 13];
+      await waitForKeyRead(page, before + expected.length);
+      assert.deepEqual((await page.evaluate(() => window.kestora.delivered)).slice(before), expected);
+
+      const shownHeight = (await page.locator('#screen').boundingBox()).height;
+      await page.tap('#keybar-switch');
+      assert.ok(await page.isHidden('#keybar'));
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      assert.ok(await page.isHidden('#keybar'), 'hidden after a reload');
+      assert.ok((await page.locator('#screen').boundingBox()).height >= shownHeight,
+        'the canvas takes the room of the hidden bar');
+      await context.close();
+
+      const desktop = await openPage(browser, `${site.base}?instant`);
+      assert.ok(await desktop.page.isHidden('#keybar'), 'no bar with a mouse and a keyboard');
+      await desktop.context.close();
+    });
+
+  test('the canvas fits the viewport at 4:3 in either orientation, the bar and controls in view',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`, null, PHONE);
+      for (const [width, height] of [[390, 844], [844, 390], [768, 1024], [1024, 768], [320, 480]]) {
+        await page.setViewportSize({ width, height });
+        await page.evaluate(() => new Promise(requestAnimationFrame));
+        const box = await page.evaluate(() => {
+          const rect = (id) => document.getElementById(id).getBoundingClientRect();
+          return { canvas: rect('screen'), controls: rect('controls'), keybar: rect('keybar') };
+        });
+        const size = `${width} x ${height}`;
+        assert.ok(Math.abs((box.canvas.width * 3) / 4 - box.canvas.height) < 0.5,
+          `${size}: the canvas is ${box.canvas.width} x ${box.canvas.height}`);
+        assert.ok(box.canvas.left >= 0 && box.canvas.right <= width, `${size}: canvas too wide`);
+        assert.ok(box.keybar.bottom <= box.controls.top && box.controls.bottom <= height,
+          `${size}: the controls end at ${box.controls.bottom}`);
+        // As large as it can be: either the width or the height is used up.
+        assert.ok(box.canvas.width >= width - 17 || box.controls.bottom >= height - 9,
+          `${size}: the canvas of ${box.canvas.width} wide could be larger`);
+      }
+      await context.close();
+    });
+
+  test('hurry, held through a game\'s animation, takes about an eighth of its waits, same pixels',
+    async () => {
+      const { reference, ordinal, ms } = animationOfShortCard(3000);
+      const { context, page } = await openPage(browser, `${site.base}?clock=12:00:00.00`);
+      const presses = scriptPresses(SHORT_CARD);
+      const next = await pressUpTo(page, presses, ordinal);
+      await page.hover('#hurry');
+      await page.mouse.down();
+      const start = Date.now();
+      await page.keyboard.press(presses[next].key);
+      await waitForKeyRead(page, ordinal - 1);
+      const took = Date.now() - start;
+      await page.mouse.up();
+      assert.ok(took >= ms / 8 && took <= (ms * 15) / 80 + 300,
+        `waits of ${ms} ms took ${took} ms hurried, not about ${ms / 8}`);
+      assert.equal(await page.evaluate(() => Module.kestoraPace()), 1, 'normal pace once let go');
+      const result = await compareCanvasWithPng(page, path.join(reference.shots, shotName(ordinal)));
+      assert.equal(result.differing, 0, `${result.differing} pixels differ, first at ${result.first}`);
+      console.log(`# hurry: waits of ${ms} ms took ${took} ms`);
+      await context.close();
+    });
+
+  const setHidden = (page, hidden) => page.evaluate((on) => {
+    Object.defineProperty(document, 'hidden', { value: on, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const ways = [
+    ['the pause button', (page) => page.click('#pause'), (page) => page.click('#pause')],
+    ['Alt+P', (page) => page.keyboard.press('Alt+p'), (page) => page.keyboard.press('Alt+p')],
+    ['hiding the page', (page) => setHidden(page, true), (page) => setHidden(page, false)],
+  ];
+  for (const [way, stop, resume] of ways) {
+    test(`${way} freezes a game's animation (no frame drawn) and drops keys until resumed`, async () => {
+      const { reference, ordinal } = animationOfShortCard(2000);
+      const { context, page } = await openPage(browser, `${site.base}?clock=12:00:00.00`);
+      const presses = scriptPresses(SHORT_CARD);
+      const next = await pressUpTo(page, presses, ordinal);
+      await page.keyboard.press(presses[next].key);
+      await sleep(300);
+      await stop(page);
+      await sleep(100);
+      const frames = await page.evaluate(() => window.kestora.frames);
+      assert.equal(await page.title(), 'Kes-Tora - Paused');
+      await page.keyboard.press('Space');
+      await sleep(1000);
+      assert.equal(await page.evaluate(() => window.kestora.frames), frames, 'no frame while paused');
+      await resume(page);
+      assert.equal(await page.title(), 'Kes-Tora');
+      // The rest of the animation, hurried.
+      await page.hover('#hurry');
+      await page.mouse.down();
+      await waitForKeyRead(page, ordinal - 1);
+      await page.mouse.up();
+      assert.equal(await page.evaluate(() => window.kestora.delivered.length), ordinal - 1,
+        'the key pressed while paused was dropped');
+      const result = await compareCanvasWithPng(page, path.join(reference.shots, shotName(ordinal)));
+      assert.equal(result.differing, 0, `${result.differing} pixels differ, first at ${result.first}`);
+      await context.close();
+    });
+  }
+
+  test('mute, volume and the key bar are remembered beside speak; a malformed value gets its default',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`);
+      const level = () => page.evaluate(() => window.kestora.toneLevel());
+      await page.evaluate(() => Module.kestoraStartTone(440));
+      assert.equal(await level(), 0.08, 'full volume at first');
+      await page.uncheck('#speak');
+      await page.$eval('#volume', (slider) => {
+        slider.value = '4';
+        slider.dispatchEvent(new Event('input'));
+      });
+      assert.ok(Math.abs(await level() - 0.032) < 1e-9, 'four tenths of full volume');
+      await page.click('#pause');
+      assert.equal(await level(), 0, 'silent while paused');
+      await page.click('#pause');
+      await page.hover('#hurry');
+      await page.mouse.down();
+      assert.equal(await level(), 0, 'silent while hurried');
+      await page.mouse.up();
+      await page.click('#mute');
+      assert.equal(await level(), 0, 'muted');
+      await page.click('#keybar-switch');
+
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage['kestora.settings'])),
+        { speak: false, volume: 4, muted: true, keyBar: true });
+      assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+      assert.equal(await page.inputValue('#volume'), '4');
+      assert.ok(await page.isVisible('#keybar'));
+      assert.equal(await page.isChecked('#speak'), false);
+
+      for (const stored of ['{"muted":"yes","volume":11,"keyBar":1,"speak":false}', '{"volume":',
+        '[3]']) {
+        await page.evaluate((text) => { localStorage['kestora.settings'] = text; }, stored);
+        await page.reload();
+        await waitForKeyRead(page, 0);
+        assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'false', stored);
+        assert.equal(await page.inputValue('#volume'), '10', stored);
+        assert.ok(await page.isHidden('#keybar'), stored);
+        assert.equal(await page.isChecked('#speak'), !stored.includes('speak'), stored);
+      }
       await context.close();
     });
 });
