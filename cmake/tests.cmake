@@ -1,5 +1,7 @@
 # The unit and end-to-end suite: every tests/**/*.cpp except the fuzz targets.
 find_package(GTest REQUIRED)
+# Tests read the transcript lines as JSON.
+find_package(nlohmann_json 3 REQUIRED)
 include(GoogleTest)
 
 file(GLOB_RECURSE KESTORA_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
@@ -7,7 +9,7 @@ list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak|window_pro
 add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
 target_include_directories(kestora_tests PRIVATE tests)
 target_link_libraries(kestora_tests PRIVATE kestora_headless_backend kestora_sdl_backend GTest::gmock
-                                            GTest::gtest_main)
+                                            GTest::gtest_main nlohmann_json::nlohmann_json)
 target_compile_definitions(kestora_tests PRIVATE
   KESTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KESTORA_HEADLESS="$<TARGET_FILE:kestora-headless>"

@@ -9,11 +9,8 @@
 #include <string>
 
 #include "app/card.h"
-#include "platform/headless/headless_screen.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/memory_files.h"
 #include "platform/shared/text_watcher.h"
-#include "run/run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -79,27 +76,23 @@ class InterruptedCard : public testing::TestWithParam<Cut> {};
 TEST_P(InterruptedCard, LeavesBothFilesAsTheyWereOrSaved) {
   const Cut& cut = GetParam();
   // One bettor places a $5 Win bet, plays one game and declines another.
-  const KeyScript script =
-      ParseKeyScript("'s Enter Enter 'Ann Enter F1 Enter '5 Enter 'y 'n 'n*3000");
-  ASSERT_TRUE(script.Ok()) << script.Error;
+  TestRunOn<InterruptingScreen> r(Keys("'s Enter Enter 'Ann Enter F1 Enter '5 Enter 'y 'n 'n*3000"),
+                                  cut.Trigger, cut.Occurrence, cut.WaitMs);
+  r.random.PassThrough = true;
   std::string players;
   for (int i = 1; i <= 50; ++i) players += std::to_string(i) + " 2 3 40\r\n";
   const std::string champions = "Old Champion                       12345\r\n";
-
-  MemoryFiles files;
+  MemoryFiles& files = r.files;
   files.Files["players.kst"] = players;
   files.Files["hiscore.kst"] = champions;
-  InterruptingScreen screen(script.Keys, cut.Trigger, cut.Occurrence, cut.WaitMs);
-  Random random;
-  kestora::Run run{screen, files, random};
   int code = 0;
   try {
-    code = RunCard(run);
+    code = RunCard(r.run);
   } catch (const RunEnd& end) {
     code = end.Code;
   }
 
-  ASSERT_TRUE(screen.Interrupted()) << "the card never reached " << cut.Screen;
+  ASSERT_TRUE(r.headless.Interrupted()) << "the card never reached " << cut.Screen;
   EXPECT_EQ(code, kInterrupted);
   if (cut.Saved) {
     EXPECT_EQ(GamesIn(files.Files["players.kst"]), GamesIn(players) + 8);

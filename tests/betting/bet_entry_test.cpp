@@ -5,19 +5,18 @@
 #include "betting/combination_entry.h"
 #include "betting/message_area.h"
 #include "betting/straight_entry.h"
+#include "support/test_run.h"
 #include "tote/boards.h"
 
 namespace kestora {
 namespace {
 
-using fixture::Call;
-using fixture::ScriptedRun;
 using ::testing::ElementsAre;
 
 // Bettor 1 on the odds board (or the records board), ready to enter a bet.
-struct OnBoard : ScriptedRun {
-  explicit OnBoard(std::string_view keys, bool records = false) : ScriptedRun(keys) {
-    SetUpTable();
+struct OnBoard : TestRun {
+  explicit OnBoard(std::string_view keys, bool records = false) : TestRun(Keys(keys)) {
+    SetUpTable(run);
     run.betting.CurrentBettor = 1;
     if (records) {
       DrawRecordsBoard(run);
@@ -64,7 +63,7 @@ TEST(ChoosePost, MovesOverFreePostsWrappingBothWays) {
     for (int p : c.Taken) taken.set(p);
     EXPECT_EQ(ChoosePost(r.run, taken), c.Chosen) << c.Keys;
     EXPECT_EQ(r.run.betting.Cursor, c.Chosen) << c.Keys;
-    EXPECT_EQ(r.KeysLeft(), 0u) << c.Keys;
+    EXPECT_EQ(r.headless.KeysLeft(), 0u) << c.Keys;
   }
 }
 

@@ -4,25 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "betting/betting_fixture.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
 
-using fixture::Call;
-using fixture::ParseCall;
-using fixture::ScriptedRun;
 using ::testing::ElementsAre;
 
 // Every draw is 0, so each pool opens at the bottom of its range: Win, Place and Show 2500 on
 // posts 1 to 3, 1500 on post 4, 2000 on posts 5 to 8; quinela 500, perfecta 5000. The last key
 // of each script leaves the closing board.
-struct Phase : ScriptedRun {
-  explicit Phase(std::string_view keys, int bettors = 1) : ScriptedRun(keys) {
-    SetUpTable(bettors);
+struct Phase : TestRun {
+  explicit Phase(std::string_view keys, int bettors = 1) : TestRun(Keys(keys)) {
+    SetUpTable(run, bettors);
   }
   void Run() {
     RunBettingPhase(run);
-    EXPECT_EQ(KeysLeft(), 0u);
+    EXPECT_EQ(headless.KeysLeft(), 0u);
   }
   const Bettor& Bettor1() const { return run.betting.Bettors[1]; }
   // Texts and waits from `from` on, as "text" or "wait N".
@@ -36,7 +34,7 @@ struct Phase : ScriptedRun {
   }
   std::size_t Find(std::string_view text) const {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (ParseCall(lines[i]).S == text) return i;
+      if (ReadCall(lines[i]).S == text) return i;
     }
     ADD_FAILURE() << "never drawn: " << text;
     return lines.size();
@@ -103,7 +101,7 @@ TEST(BettingPhase, ShortBankrollRefusesTheBetAndTheNextOneTakesItsSlot) {
   EXPECT_EQ(next[3].Op, "FillBox");
   EXPECT_THAT(next[3].Line,
               ::testing::HasSubstr("\"x1\":1,\"y1\":290,\"x2\":640,\"y2\":350,\"c\":0"));
-  EXPECT_EQ(ParseCall(r.lines[refused + 4]).S, "Do you wish to place another bet?");
+  EXPECT_EQ(ReadCall(r.lines[refused + 4]).S, "Do you wish to place another bet?");
 }
 
 TEST(BettingPhase, BettorWithNothingLeftCanStakeZeroButNotATrifecta) {

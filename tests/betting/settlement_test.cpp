@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -114,7 +114,7 @@ void Settled(Run& run, const std::vector<std::vector<Bet>>& bets) {
 }
 
 // The screens after the results board: its key read and everything before it dropped.
-std::vector<std::string> AfterResults(const RecordedRun& r) {
+std::vector<std::string> AfterResults(const TestRun& r) {
   std::vector<std::string> lines =
       r.Only({"ClearScreen", "DrawText", "DrawTextHere", "ReadKeyCode"});
   const auto results_key = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -131,7 +131,7 @@ std::string Name(std::string_view s) {
 }
 
 TEST(SettleBets, ReadsBackEveryBetFiveToAScreenAndCreditsTheWinners) {
-  RecordedRun r({'r', '1', '2', '3', '4', '5', '6', 'y'});
+  TestRun r({'r', '1', '2', '3', '4', '5', '6', 'y'});
   Settled(r.run, {{MakeBet(BetType::Win, {2}, 10), MakeBet(BetType::Quinela, {5, 2}, 1),
                    MakeBet(BetType::Trifecta, {2, 5, 4}, 5), MakeBet(BetType::Perfecta, {2, 5}, 0),
                    MakeBet(BetType::Show, {7}, 10), MakeBet(BetType::Place, {5}, 1)}});
@@ -178,7 +178,7 @@ TEST(SettleBets, ReadsBackEveryBetFiveToAScreenAndCreditsTheWinners) {
 }
 
 TEST(SettleBets, BettorWithoutBetsGetsHisNameAloneAndNoKeyWait) {
-  RecordedRun r({'r', 'n'});
+  TestRun r({'r', 'n'});
   Settled(r.run, {{}, {}});
   SettleBets(r.run);
   EXPECT_THAT(AfterResults(r),
@@ -187,7 +187,7 @@ TEST(SettleBets, BettorWithoutBetsGetsHisNameAloneAndNoKeyWait) {
 }
 
 TEST(SettleBets, AfterExactlyFiveBetsTheQuestionStandsUnderTheNameAlone) {
-  RecordedRun r({'r', '1', '2', '3', '4', '5', 'Y'});
+  TestRun r({'r', '1', '2', '3', '4', '5', 'Y'});
   Settled(r.run, {std::vector<Bet>(5, MakeBet(BetType::Win, {3}, 1))});
   SettleBets(r.run);
   const std::vector<std::string> lines = AfterResults(r);
@@ -203,7 +203,7 @@ TEST(SettleBets, OnlyYOrLowerCaseYGoesOn) {
   const std::vector<std::pair<KeyCode, bool>> answers = {
       {'Y', true}, {'y', true}, {'N', false}, {'n', false}, {'\r', false}, {27, false}, {0, false}};
   for (const auto& [key, goes_on] : answers) {
-    RecordedRun r({'r', key});
+    TestRun r({'r', key});
     Settled(r.run, {{}});
     r.run.card.KeepPlaying = !goes_on;
     SettleBets(r.run);
@@ -216,7 +216,7 @@ TEST(SettleBets, OnlyYOrLowerCaseYGoesOn) {
 // A cursor key pressed to go on after the last bet gives two codes: the wait takes the 0 and
 // the question the scan code, which ends the card.
 TEST(SettleBets, AnArrowKeyAfterTheLastBetAnswersTheQuestionWithItsScanCode) {
-  RecordedRun r({'r', 0, 72});
+  TestRun r({'r', 0, 72});
   Settled(r.run, {{MakeBet(BetType::Win, {2}, 10)}});
   r.run.card.KeepPlaying = true;
   SettleBets(r.run);
@@ -225,7 +225,7 @@ TEST(SettleBets, AnArrowKeyAfterTheLastBetAnswersTheQuestionWithItsScanCode) {
 }
 
 TEST(SettleBets, EachBettorIsCreditedOnlyHisOwnWinnings) {
-  RecordedRun r({'r', ' ', ' ', ' ', 'y'});
+  TestRun r({'r', ' ', ' ', ' ', 'y'});
   Settled(r.run, {{MakeBet(BetType::Show, {4}, 7)},
                   {MakeBet(BetType::Win, {5}, 10), MakeBet(BetType::Place, {2}, 3)}});
   r.run.betting.Bettors[1].Money = 1234;

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "betting/betting_fixture.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
-
-using fixture::Call;
-using fixture::ScriptedRun;
 
 // No champions file: the table is not shown, so the first key belongs to the sign-up.
 TEST(SignUp, ChooserCountsBettorsAndWrapsBothWays) {
@@ -24,10 +22,10 @@ TEST(SignUp, ChooserCountsBettorsAndWrapsBothWays) {
       {"'x F1 Enter Enter", 1},
   };
   for (const Case& c : cases) {
-    ScriptedRun r(c.Keys);
+    TestRun r(Keys(c.Keys));
     SignUpBettors(r.run);
     EXPECT_EQ(r.run.card.BettorCount, c.Count) << c.Keys;
-    EXPECT_EQ(r.KeysLeft(), 0u) << c.Keys;
+    EXPECT_EQ(r.headless.KeysLeft(), 0u) << c.Keys;
     EXPECT_EQ(r.run.card.GameNumber, 1);
     EXPECT_TRUE(r.run.card.KeepPlaying);
     for (int i = 1; i <= c.Count; ++i) EXPECT_EQ(r.run.betting.Bettors[i].Money, 10000);
@@ -35,7 +33,7 @@ TEST(SignUp, ChooserCountsBettorsAndWrapsBothWays) {
 }
 
 TEST(SignUp, ChooserHighlightsTheChoiceInWhite) {
-  ScriptedRun r("Down Enter Enter Enter");
+  TestRun r(Keys("Down Enter Enter Enter"));
   SignUpBettors(r.run);
   const std::vector<Call> texts = r.Texts();
   ASSERT_GE(texts.size(), 5u);
@@ -75,7 +73,7 @@ TEST(SignUp, NamesTakeTenLettersOrSpacesAndScanCodesTypeLetters) {
       {"F1 F6 F7 F10 Enter", "AD"},
   };
   for (const Case& c : cases) {
-    ScriptedRun r(std::string("Enter ") + c.Keys);
+    TestRun r(Keys(std::string("Enter ") + c.Keys));
     SignUpBettors(r.run);
     EXPECT_EQ(r.run.betting.Bettors[1].Name, c.Name) << c.Keys;
     EXPECT_EQ(r.run.betting.Bettors[1].Money, 10000) << c.Keys;
@@ -83,7 +81,7 @@ TEST(SignUp, NamesTakeTenLettersOrSpacesAndScanCodesTypeLetters) {
 }
 
 TEST(SignUp, NameScreenAsksEachBettorAndEchoesTheName) {
-  ScriptedRun r("Down Enter 'Al Enter 'Bea Backspace Enter");
+  TestRun r(Keys("Down Enter 'Al Enter 'Bea Backspace Enter"));
   SignUpBettors(r.run);
   EXPECT_EQ(r.run.betting.Bettors[1].Name, "Al");
   EXPECT_EQ(r.run.betting.Bettors[2].Name, "Be");

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "app/card.h"
-#include "platform/headless/key_script.h"
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -61,9 +60,8 @@ struct Played {
 // One bettor signs up, presses `keys` on the first board, ends the turn and leaves the closing
 // board.
 Played PlayOnBoard(const std::string& keys) {
-  const KeyScript script = ParseKeyScript("'s Enter 'Ann Enter " + keys + " Esc 'n Enter");
-  EXPECT_TRUE(script.Ok()) << script.Error;
-  RecordedRun recorded(script.Keys);
+  TestRun recorded(Keys("'s Enter 'Ann Enter " + keys + " Esc 'n Enter"));
+  recorded.random.PassThrough = true;
   recorded.files.Files["players.kst"] = "";
   StopAfterBetting stop;
   try {
@@ -73,9 +71,8 @@ Played PlayOnBoard(const std::string& keys) {
     ADD_FAILURE() << keys << ": the card ended with " << end.Code << " during betting";
   }
   Played played{{}, stop.Bets};
-  for (const std::string& line : recorded.Only({"DrawText", "DrawTextHere"})) {
-    const auto start = line.find("\"s\":\"") + 5;
-    played.Texts.push_back(line.substr(start, line.find('"', start) - start));
+  for (const Call& call : recorded.Calls()) {
+    if (call.Op == "DrawText" || call.Op == "DrawTextHere") played.Texts.push_back(call.S);
   }
   return played;
 }

@@ -17,7 +17,7 @@
 #include "app/card.h"
 #include "platform/key_codes.h"
 #include "platform/shared/text_watcher.h"
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -134,9 +134,11 @@ class Autopilot : public TextWatcher<HeadlessScreen> {
   bool refused_ = false;
 };
 
-struct Card {
+// A fresh card with the autopilot at the keys and the real random source.
+struct Card : TestRunOn<Autopilot> {
   Card(std::vector<std::string> names, int games, unsigned seed)
-      : pilot(names, games, seed), bettors(std::move(names)) {
+      : TestRunOn(names, games, seed), bettors(std::move(names)) {
+    random.PassThrough = true;
     std::string players;
     for (int i = 0; i < kRosterSize; ++i) players += "0 0 0 0\r\n";
     files.Files["players.kst"] = players;
@@ -156,36 +158,35 @@ struct Card {
 
   // Each bettor's credited payoffs in cents, read off the settlement screens.
   std::map<std::string, Cents> PayoffsShown() const {
-    std::map<std::string, Cents> payoffs;
-    std::string current;
-    for (const std::string& line : lines) {
-      for (const std::string& name : bettors) {
-        if (line == HereLine(name, 60, kScale7of10)) current = name;
-      }
-      const std::string prefix = R"({"op":"DrawText","x":475,)";
-      const auto at = line.find(R"("s":"Payoff: $)");
-      if (line.rfind(prefix, 0) == 0 && at != std::string::npos) {
-        payoffs[current] += CentsIn(line.substr(at + 14));
-      }
-    }
-    return payoffs;
+    return SumPerBettor([](const Call& c) {
+      return c.Op == "DrawText" && c.X == 475 && c.S.starts_with("Payoff: $");
+    });
   }
 
   // The stakes read back on the settlement screens, in cents.
   std::map<std::string, Cents> StakesReadBack() const {
-    std::map<std::string, Cents> stakes;
+    return SumPerBettor([](const Call& c) {
+      return c.Op == "DrawText" && c.X == 1 && c.Y != 300 && c.S.starts_with("$");
+    });
+  }
+
+  // The amounts of the texts `wanted` picks, summed under the bettor whose settlement screen
+  // (its name drawn in the header) they appear on.
+  template <class Pick>
+  std::map<std::string, Cents> SumPerBettor(Pick wanted) const {
+    std::map<std::string, Cents> sums;
     std::string current;
     for (const std::string& line : lines) {
-      for (const std::string& name : bettors) {
-        if (line == HereLine(name, 60, kScale7of10)) current = name;
+      if (!line.starts_with(R"({"op":"DrawText)")) continue;  // a card has ~10^6 lines: texts only
+      const Call call = ReadCall(line);
+      if (call.Op == "DrawTextHere" && call.C == 60 &&
+          call.Fields.value("scale", nlohmann::json{}) == kScale7of10 &&
+          std::find(bettors.begin(), bettors.end(), call.S) != bettors.end()) {
+        current = call.S;
       }
-      if (line.rfind(R"({"op":"DrawText","x":1,)", 0) == 0 &&
-          line.find(R"("s":"$)") != std::string::npos &&
-          line.find(R"("y":300,)") == std::string::npos) {
-        stakes[current] += CentsIn(line.substr(line.find(R"("s":"$)") + 6));
-      }
+      if (wanted(call)) sums[current] += CentsIn(call.S.substr(call.S.find('$') + 1));
     }
-    return stakes;
+    return sums;
   }
 
   // Cents of the first amount in `text` ("  80.00", "0", "1234.00 on ...").
@@ -199,13 +200,7 @@ struct Card {
     return whole * 100 + cents;
   }
 
-  Autopilot pilot;
   std::vector<std::string> bettors;
-  std::vector<std::string> lines;
-  TranscriptScreen screen{pilot, [this](std::string_view line) { lines.emplace_back(line); }};
-  MemoryFiles files;
-  Random random;
-  Run run{screen, files, random};
 };
 
 int GamesPlayed(const std::string& players_file) {
@@ -238,7 +233,8 @@ TEST(AutopilotCard, FourteenGamesWithTwoBettorsConserveMoneyAndWriteBothFiles) {
   for (int b = 1; b <= 2; ++b) {
     const Bettor& bettor = card.run.betting.Bettors[b];
     const std::string name(bettor.Name.View());
-    const Cents staked = card.pilot.StakesTaken.count(name) ? card.pilot.StakesTaken.at(name) : 0;
+    const Cents staked =
+        card.headless.StakesTaken.count(name) ? card.headless.StakesTaken.at(name) : 0;
     const Cents paid = payoffs.count(name) ? payoffs.at(name) : 0;
     EXPECT_EQ(bettor.Money, kStartingMoney - staked + paid) << name;
     EXPECT_EQ(read_back.count(name) ? read_back.at(name) : 0, staked) << name;
@@ -248,7 +244,7 @@ TEST(AutopilotCard, FourteenGamesWithTwoBettorsConserveMoneyAndWriteBothFiles) {
   EXPECT_GT(all_staked, 0) << "the autopilot placed no bets";
 
   // No champions file at the start: the table is shown once, at the end, and saved.
-  EXPECT_EQ(card.pilot.ChampionsScreens, 1);
+  EXPECT_EQ(card.headless.ChampionsScreens, 1);
   const std::vector<std::string> saved = FileLines(card.files.Files.at("hiscore.kst"));
   ASSERT_EQ(saved.size(), 10u);
   const Bettor& ann = card.run.betting.Bettors[1];
@@ -270,7 +266,7 @@ TEST(AutopilotCard, NoAfterTheFirstGameEndsTheCardAndStillSavesAndShowsTheTable)
   EXPECT_FALSE(card.run.card.KeepPlaying);
   EXPECT_EQ(GamesPlayed(card.files.Files.at("players.kst")), 8);
   // Shown before the sign-up and again at the end.
-  EXPECT_EQ(card.pilot.ChampionsScreens, 2);
+  EXPECT_EQ(card.headless.ChampionsScreens, 2);
   const std::vector<std::string> saved = FileLines(card.files.Files.at("hiscore.kst"));
   ASSERT_EQ(saved.size(), 10u);
   EXPECT_EQ(saved[0], "Old champion        " + std::string(23, ' ') + "999999999");

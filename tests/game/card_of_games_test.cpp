@@ -9,10 +9,8 @@
 #include "game/placings.h"
 #include "game/point_play.h"
 #include "game/setup.h"
-#include "platform/headless/headless_screen.h"
-#include "platform/headless/memory_files.h"
 #include "records/players_file.h"
-#include "run/run.h"
+#include "support/test_run.h"
 
 namespace kestora::game_test {
 namespace {
@@ -41,10 +39,10 @@ Totals SumFile(const std::string& text) {
 TEST(CardOfGames, FourteenGamesAddOneHundredTwelveGamesAndFourteenOfEachPlace) {
   HeadlessOptions options;
   options.Clock = TimeOfDay{21, 7, 30, 55};
-  HeadlessScreen screen(std::vector<KeyCode>(20000, ' '), options);
-  MemoryFiles files;
-  Random random;
-  kestora::Run run{screen, files, random};
+  TestRun r(std::vector<KeyCode>(20000, ' '), options);
+  r.random.PassThrough = true;
+  kestora::Run& run = r.run;
+  MemoryFiles& files = r.files;
   // Career counts from an earlier card.
   std::string before;
   for (int i = 1; i <= kRosterSize; ++i) before += "3 2 1 9\r\n";
@@ -53,7 +51,7 @@ TEST(CardOfGames, FourteenGamesAddOneHundredTwelveGamesAndFourteenOfEachPlace) {
 
   for (run.card.GameNumber = 1; run.card.GameNumber <= kMaxGames; ++run.card.GameNumber) {
     SCOPED_TRACE(run.card.GameNumber);
-    const std::size_t keys_before = screen.KeysRead();
+    const std::size_t keys_before = r.headless.KeysRead();
     run.game.PointValue = 1;
     SetUpGame(run);
     PlayGame(run);
@@ -62,7 +60,7 @@ TEST(CardOfGames, FourteenGamesAddOneHundredTwelveGamesAndFourteenOfEachPlace) {
     const GameState& game = run.game;
     EXPECT_GE(holder.Points, 7);
     EXPECT_EQ(game.Placing[1].Post, holder.Post);
-    EXPECT_GE(screen.KeysRead() - keys_before, 7u) << "a game lasts at least 7 points";
+    EXPECT_GE(r.headless.KeysRead() - keys_before, 7u) << "a game lasts at least 7 points";
     const std::set<int> placed = {game.Placing[1].Post, game.Placing[2].Post, game.Placing[3].Post};
     EXPECT_EQ(placed.size(), 3u);
     for (int post : placed) {

@@ -57,10 +57,10 @@ TEST(ScoreAndRotate, WinnerHoldsTheCourtLoserGoesToTheEndOfTheBench) {
 }
 
 // Text drawn at (x, y), in order.
-std::vector<std::string> TextsAt(const RecordedRun& r, int x, int y) {
+std::vector<std::string> TextsAt(const TestRun& r, int x, int y) {
   std::vector<std::string> texts;
   for (const Call& call : r.CallsNamed("DrawText")) {
-    if (call.Int("x") == x && call.Int("y") == y) texts.push_back(call.Text);
+    if (call.Int("x") == x && call.Int("y") == y) texts.push_back(call.S);
   }
   return texts;
 }
@@ -68,10 +68,10 @@ std::vector<std::string> TextsAt(const RecordedRun& r, int x, int y) {
 // With every draw 0 the server wins each point (see the rally tests), so post 1 wins seven
 // straight and the game ends after point 7 with no scoreboard after it.
 TEST(PlayGame, HolderWhoWinsTheFirstSevenPointsEndsTheGameAtSeven) {
-  RecordedRun r(std::vector<KeyCode>(7, ' '));
+  TestRun r(std::vector<KeyCode>(7, ' '));
   SeatFreshGame(r.run);
   PlayGame(r.run);
-  EXPECT_EQ(r.screen.KeysLeft(), 0u);
+  EXPECT_EQ(r.headless.KeysLeft(), 0u);
   EXPECT_EQ(r.run.game.Lineup[1].Post, 1);
   EXPECT_EQ(r.run.game.Lineup[1].Points, 7);
   EXPECT_EQ(r.run.game.PointValue, 2);
@@ -85,18 +85,18 @@ TEST(PlayGame, HolderWhoWinsTheFirstSevenPointsEndsTheGameAtSeven) {
 }
 
 TEST(PlayGame, PointWorthTwoTakesSixToEight) {
-  RecordedRun r({'x'});
+  TestRun r({'x'});
   SeatFreshGame(r.run);
   SetLineup(r.run.game, {{3, 6}, {5, 4}, {1, 0}, {2, 0}, {4, 0}, {6, 0}, {7, 0}, {8, 2}});
   r.run.game.PointValue = 2;
   PlayGame(r.run);
   EXPECT_EQ(r.run.game.Lineup[1].Post, 3);
   EXPECT_EQ(r.run.game.Lineup[1].Points, 8);
-  EXPECT_EQ(r.screen.KeysLeft(), 0u);
+  EXPECT_EQ(r.headless.KeysLeft(), 0u);
 }
 
 TEST(PlayGame, ChallengerWhoWinsTakesTheCourt) {
-  RecordedRun r({'x'});
+  TestRun r({'x'});
   SeatFreshGame(r.run);
   MakeCatcher(r.run.game, 2);
   PlayNextPoint(r.run);
@@ -106,10 +106,10 @@ TEST(PlayGame, ChallengerWhoWinsTakesTheCourt) {
 
 // Each key code starts a point, so an extended key (0, then its scan code) starts two.
 TEST(PlayNextPoint, EveryKeyCodeStartsAPoint) {
-  RecordedRun r({'a', 13, 27, 0, 59});
+  TestRun r({'a', 13, 27, 0, 59});
   SeatFreshGame(r.run);
   EXPECT_THROW(PlayGame(r.run), RunEnd);
-  EXPECT_EQ(r.screen.KeysRead(), 5u);
+  EXPECT_EQ(r.headless.KeysRead(), 5u);
   EXPECT_EQ(r.run.game.Lineup[1].Points, 5);
   EXPECT_EQ(r.run.card.LastKey, 59);
   // Court and scoreboard before every key; the sixth is drawn before the read that ends it.
@@ -117,33 +117,35 @@ TEST(PlayNextPoint, EveryKeyCodeStartsAPoint) {
 }
 
 TEST(PlayNextPoint, CourtAndScoreboardComeBeforeTheKeyThenThePoint) {
-  RecordedRun r({'k'});
+  TestRun r({'k'});
   SeatFreshGame(r.run);
   PlayNextPoint(r.run);
   std::size_t key = 0, clear = 0, first_box = 0;
-  for (std::size_t i = 0; i < r.calls.size(); ++i) {
-    if (r.calls[i].Op == "ReadKeyCode") key = i;
-    if (r.calls[i].Op == "ClearScreen") clear = i;
-    if (r.calls[i].Op == "FillBox" && first_box == 0) first_box = i;
+  const std::vector<Call> calls = r.Calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].Op == "ReadKeyCode") key = i;
+    if (calls[i].Op == "ClearScreen") clear = i;
+    if (calls[i].Op == "FillBox" && first_box == 0) first_box = i;
   }
   EXPECT_LT(clear, key);
   EXPECT_LT(key, first_box);
-  EXPECT_EQ(r.screen.ElapsedMs(), 250 + 298 * 5 + 3 * 50);  // key, then the point's pauses
+  EXPECT_EQ(r.headless.ElapsedMs(), 250 + 298 * 5 + 3 * 50);  // key, then the point's pauses
 }
 
 TEST(PlayNextPoint, FiguresStartEveryPointAtOneHundredAndThreeHundred) {
-  RecordedRun r({'1', '2', '3'});
+  TestRun r({'1', '2', '3'});
   SeatFreshGame(r.run);
   r.random.PassThrough = true;
   r.random.Reseed({10, 11, 12, 13});
   for (int point = 0; point < 3; ++point) PlayNextPoint(r.run);
   std::vector<long long> starts;
   bool moved = false;
-  for (std::size_t i = 0; i < r.calls.size(); ++i) {
-    if (r.calls[i].Op != "ReadKeyCode") continue;
+  const std::vector<Call> calls = r.Calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].Op != "ReadKeyCode") continue;
     std::vector<const Call*> boxes;
-    for (std::size_t j = i; j < r.calls.size() && boxes.size() < 3; ++j) {
-      if (r.calls[j].Op == "FillBox") boxes.push_back(&r.calls[j]);
+    for (std::size_t j = i; j < calls.size() && boxes.size() < 3; ++j) {
+      if (calls[j].Op == "FillBox") boxes.push_back(&calls[j]);
     }
     starts.push_back(boxes[1]->Int("x1"));
     starts.push_back(boxes[2]->Int("x1"));

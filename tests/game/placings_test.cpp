@@ -98,7 +98,7 @@ TEST(DecidePlacings, SettlesTiesWithPlayoffsOfTheTiedPlayers) {
   };
   for (const PlacingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    RecordedRun r(std::vector<KeyCode>(c.playoff_points, ' '));
+    TestRun r(std::vector<KeyCode>(c.playoff_points, ' '));
     SeatFreshGame(r.run);
     for (int post : c.catchers) MakeCatcher(r.run.game, post);
     GameState& game = r.run.game;
@@ -111,7 +111,7 @@ TEST(DecidePlacings, SettlesTiesWithPlayoffsOfTheTiedPlayers) {
     DecidePlacings(r.run);
     EXPECT_EQ(std::vector<int>({game.Placing[1].Post, game.Placing[2].Post, game.Placing[3].Post}),
               c.placed);
-    EXPECT_EQ(r.screen.KeysLeft(), 0u) << "fewer playoff points than expected";
+    EXPECT_EQ(r.headless.KeysLeft(), 0u) << "fewer playoff points than expected";
     for (int place = 1; place <= 3; ++place) {
       EXPECT_EQ(game.Placing[place].Name, game.PostPlayers[game.Placing[place].Post].Name);
     }
@@ -123,19 +123,19 @@ struct Board {
   std::vector<std::string> rows;
   std::string target;
 };
-std::vector<Board> Boards(const RecordedRun& r) {
+std::vector<Board> Boards(const TestRun& r) {
   std::vector<Board> boards;
-  for (const Call& call : r.calls) {
+  for (const Call& call : r.Calls()) {
     if (call.Op == "ClearScreen") boards.emplace_back();
     if (call.Op != "DrawText" || boards.empty()) continue;
-    if (call.Int("x") == 85) boards.back().rows.push_back(call.Text);
-    if (call.Int("x") == 350) boards.back().target = call.Text;
+    if (call.Int("x") == 85) boards.back().rows.push_back(call.S);
+    if (call.Int("x") == 350) boards.back().target = call.S;
   }
   return boards;
 }
 
 TEST(DecidePlacings, PlayoffScoreboardShowsTheEntrantsWithTheirGamePointsAndTheTarget) {
-  RecordedRun r(std::vector<KeyCode>(3, ' '));
+  TestRun r(std::vector<KeyCode>(3, ' '));
   SeatFreshGame(r.run);
   SetLineup(r.run.game, {{5, 8}, {7, 3}, {1, 3}, {4, 3}, {2, 1}, {3, 1}, {6, 0}, {8, 0}});
   r.run.game.PointValue = 2;
@@ -156,14 +156,14 @@ TEST(DecidePlacings, PlayoffScoreboardShowsTheEntrantsWithTheirGamePointsAndTheT
 // The holder wins the first seven points: seven players tied at 0 play for second, post 2
 // going 0, 2, 4, 6, 8; the six left play for third, post 7 going 0, 2, 4, 6, 8.
 TEST(DecidePlacings, SevenWayTieAfterAWhitewash) {
-  RecordedRun r(std::vector<KeyCode>(7 + 4 + 4, ' '));
+  TestRun r(std::vector<KeyCode>(7 + 4 + 4, ' '));
   SeatFreshGame(r.run);
   PlayGame(r.run);
   DecidePlacings(r.run);
   const GameState& game = r.run.game;
   EXPECT_EQ(std::vector<int>({game.Placing[1].Post, game.Placing[2].Post, game.Placing[3].Post}),
             (std::vector<int>{1, 2, 7}));
-  EXPECT_EQ(r.screen.KeysLeft(), 0u);
+  EXPECT_EQ(r.headless.KeysLeft(), 0u);
   std::vector<std::size_t> rows;
   for (const Board& board : Boards(r)) rows.push_back(board.rows.size());
   EXPECT_EQ(rows, (std::vector<std::size_t>{8, 8, 8, 8, 8, 8, 8, 7, 7, 7, 7, 6, 6, 6, 6}));
@@ -177,7 +177,7 @@ TEST(DecidePlacings, SevenWayTieAfterAWhitewash) {
 }
 
 TEST(DecidePlacings, AddsTheGameToTheEightPlayersAndOnePlaceToEachPlacedOne) {
-  RecordedRun r;
+  TestRun r;
   SeatFreshGame(r.run);
   for (int i = 1; i <= kRosterSize; ++i) {
     Player& p = r.run.roster[i];

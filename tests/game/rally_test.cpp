@@ -38,7 +38,7 @@ class RallyFrame : public ::testing::Test {
     return n;
   }
 
-  RecordedRun r;
+  TestRun r;
 };
 
 struct CoverCase {
@@ -63,7 +63,7 @@ TEST_F(RallyFrame, OnlyThePlayerWhoseTurnItIsCatchesInsideHisFigure) {
   };
   for (const CoverCase& c : cases) {
     SCOPED_TRACE(c.what);
-    r.calls.clear();
+    r.lines.clear();
     PointState start = BallAt(c.x, c.y);
     start.Turn = static_cast<std::int16_t>(c.turn);
     start.Thrown = c.thrown;
@@ -92,10 +92,10 @@ TEST_F(RallyFrame, CatchThrowsFromRightOfTheFigureAtTheArrivingSpeed) {
   EXPECT_EQ(after.SpeedX, 0);
   EXPECT_EQ(after.LevelX, 0);
   EXPECT_EQ(after.DropX, 650);
-  EXPECT_EQ(r.random.Ranges, std::vector<int>{2});
+  EXPECT_EQ(r.random.Asked, std::vector<int>{2});
   // The tone comes first, then the second in which the ball is not on view.
   std::vector<std::string> ops;
-  for (const Call& call : r.calls)
+  for (const Call& call : r.Calls())
     ops.push_back(call.Op + (call.Op == "Wait" ? std::to_string(call.Int("ms")) : ""));
   const std::vector<std::string> expected = {"SetFillColour", "FillBox",  "StartTone",
                                              "Wait50",        "StopTone", "Wait1000",
@@ -133,8 +133,8 @@ TEST_F(RallyFrame, BackWallReturnsTheBallWithoutAFaultAndKeepsTheBounce) {
   };
   for (const BackWallCase& c : cases) {
     SCOPED_TRACE(c.what);
-    r.calls.clear();
-    r.random.Ranges.clear();
+    r.lines.clear();
+    r.random.Asked.clear();
     PointState start = BallAt(3, 100);
     start.TowardWall = false;
     start.SpeedX = 4;
@@ -153,7 +153,7 @@ TEST_F(RallyFrame, BackWallReturnsTheBallWithoutAFaultAndKeepsTheBounce) {
     EXPECT_EQ(after.SpeedY, c.speed_y_after);
     EXPECT_TRUE(after.Bounced);
     EXPECT_EQ(after.Turn, 2);
-    EXPECT_EQ(r.random.Ranges, std::vector<int>{3});
+    EXPECT_EQ(r.random.Asked, std::vector<int>{3});
     EXPECT_EQ(Tones(), 1u);
   }
 }
@@ -176,7 +176,7 @@ TEST_F(RallyFrame, BallReturnedOffTheBackWallAfterABounceLosesAtTheFloor) {
 TEST_F(RallyFrame, BouncedBallAtTheFrontWallEndsThePointAgainstTurnSilently) {
   for (int turn : {1, 2}) {
     SCOPED_TRACE(turn);
-    r.calls.clear();
+    r.lines.clear();
     PointState start = BallAt(630, 100);
     start.SpeedX = 5;
     start.Bounced = true;
@@ -185,15 +185,16 @@ TEST_F(RallyFrame, BouncedBallAtTheFrontWallEndsThePointAgainstTurnSilently) {
     EXPECT_EQ(after.PointLoser, turn);
     EXPECT_EQ(after.PointWinner, 3 - turn);
     EXPECT_EQ(Tones(), 0u);
-    EXPECT_TRUE(r.random.Ranges.empty());
+    EXPECT_TRUE(r.random.Asked.empty());
     // The frame is played out: the ball is drawn past the wall line and the frame's pause kept.
-    ASSERT_GE(r.calls.size(), 2u);
-    const Call& last_box = r.calls[r.calls.size() - 2];
+    const std::vector<Call> calls = r.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    const Call& last_box = calls[calls.size() - 2];
     EXPECT_EQ(last_box.Op, "FillBox");
     EXPECT_EQ(last_box.Int("x1"), 635);
     EXPECT_EQ(last_box.Int("c"), 63);
-    EXPECT_EQ(r.calls.back().Op, "Wait");
-    EXPECT_EQ(r.calls.back().Int("ms"), 5);
+    EXPECT_EQ(calls.back().Op, "Wait");
+    EXPECT_EQ(calls.back().Int("ms"), 5);
   }
 }
 
@@ -226,8 +227,8 @@ TEST_F(RallyFrame, FrontWallRebound) {
   };
   for (const ReboundCase& c : cases) {
     SCOPED_TRACE(c.what);
-    r.calls.clear();
-    r.random.Ranges.clear();
+    r.lines.clear();
+    r.random.Asked.clear();
     PointState start = BallAt(630, 150);
     start.SpeedX = 7;
     start.Thrown = true;
@@ -235,7 +236,7 @@ TEST_F(RallyFrame, FrontWallRebound) {
     start.Turn = static_cast<std::int16_t>(c.turn);
     r.random.Script = c.draws;
     const PointState after = Play(start);
-    EXPECT_EQ(r.random.Ranges, c.ranges);
+    EXPECT_EQ(r.random.Asked, c.ranges);
     EXPECT_EQ(after.BallX, 634);
     EXPECT_FALSE(after.TowardWall);
     EXPECT_EQ(after.SpeedX, c.speed_x);
@@ -272,8 +273,8 @@ TEST_F(RallyFrame, FirstBounceSetsTheRiseAndSoundsTheTone) {
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.what);
-    r.calls.clear();
-    r.random.Ranges.clear();
+    r.lines.clear();
+    r.random.Asked.clear();
     PointState start = BallAt(c.x, 170);
     start.TowardWall = c.toward_wall;
     start.SpeedY = 1;
@@ -284,7 +285,7 @@ TEST_F(RallyFrame, FirstBounceSetsTheRiseAndSoundsTheTone) {
     EXPECT_FALSE(after.Falling);
     EXPECT_EQ(after.SpeedY, 1);
     EXPECT_TRUE(after.Bounced);
-    EXPECT_EQ(r.random.Ranges, c.ranges);
+    EXPECT_EQ(r.random.Asked, c.ranges);
     EXPECT_EQ(after.LevelX, c.level_x);
     EXPECT_EQ(after.DropX, c.drop_x);
     EXPECT_EQ(Tones(), 1u);
@@ -317,8 +318,8 @@ TEST_F(RallyFrame, UnderTheCeilingTheBallLevelsOffWithoutATone) {
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.what);
-    r.calls.clear();
-    r.random.Ranges.clear();
+    r.lines.clear();
+    r.random.Asked.clear();
     PointState start = BallAt(c.x, 10);
     start.TowardWall = c.toward_wall;
     start.Falling = false;
@@ -329,7 +330,7 @@ TEST_F(RallyFrame, UnderTheCeilingTheBallLevelsOffWithoutATone) {
     r.random.Script = c.draws;
     const PointState after = Play(start);
     EXPECT_EQ(after.BallY, 9);
-    EXPECT_EQ(r.random.Ranges, c.ranges);
+    EXPECT_EQ(r.random.Asked, c.ranges);
     EXPECT_EQ(after.LevelX, c.level_x);
     EXPECT_EQ(after.DropX, c.drop_x);
     EXPECT_EQ(Tones(), 0u);
@@ -399,7 +400,7 @@ TEST_F(RallyFrame, FiguresMoveOnTheFifthFrameServerByTheBallsHeightReceiverToThe
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.what);
-    r.random.Ranges.clear();
+    r.random.Asked.clear();
     PointState start = BallAt(c.ball_x, c.ball_y);
     start.Falling = c.falling;
     start.LevelX = 0;  // keeps a rising ball level, so it stays where it is
@@ -409,7 +410,7 @@ TEST_F(RallyFrame, FiguresMoveOnTheFifthFrameServerByTheBallsHeightReceiverToThe
     start.MoveTick = 5;
     r.random.Script = {c.step1, c.step2};
     const PointState after = Play(start);
-    EXPECT_EQ(r.random.Ranges, (std::vector<int>{7, 10}));
+    EXPECT_EQ(r.random.Asked, (std::vector<int>{7, 10}));
     EXPECT_EQ(after.CourtX[1], c.court_x1_after);
     EXPECT_EQ(after.CourtX[2], c.court_x2_after);
     EXPECT_EQ(after.MoveTick, 2);
@@ -436,7 +437,7 @@ TEST_F(RallyFrame, FiguresStayPutBetweenMoveFrames) {
   PointState point = BallAt(400, 100);
   point.MoveTick = 1;
   for (int frame = 1; frame <= 4; ++frame) point = Play(point);
-  EXPECT_TRUE(r.random.Ranges.empty());
+  EXPECT_TRUE(r.random.Asked.empty());
   EXPECT_EQ(r.BoxesIn(3).size(), 0u);
   EXPECT_EQ(point.MoveTick, 5);
 }
@@ -458,13 +459,14 @@ class WholePoint : public RallyFrame {
   std::size_t WaitsOf(int ms) const { return Waits(ms); }
   // Every tone is 200 Hz for 50 ms.
   void ExpectEveryToneShort() const {
-    for (std::size_t i = 0; i < r.calls.size(); ++i) {
-      if (r.calls[i].Op != "StartTone") continue;
-      EXPECT_EQ(r.calls[i].Int("hz"), 200);
-      ASSERT_LT(i + 2, r.calls.size());
-      EXPECT_EQ(r.calls[i + 1].Op, "Wait");
-      EXPECT_EQ(r.calls[i + 1].Int("ms"), 50);
-      EXPECT_EQ(r.calls[i + 2].Op, "StopTone");
+    const std::vector<Call> calls = r.Calls();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].Op != "StartTone") continue;
+      EXPECT_EQ(calls[i].Int("hz"), 200);
+      ASSERT_LT(i + 2, calls.size());
+      EXPECT_EQ(calls[i + 1].Op, "Wait");
+      EXPECT_EQ(calls[i + 1].Int("ms"), 50);
+      EXPECT_EQ(calls[i + 2].Op, "StopTone");
     }
   }
 };
@@ -476,12 +478,12 @@ TEST_F(WholePoint, ServeThatEscapesTheReceiverWinsForTheServer) {
   const PointState end = PlayPoint(r.run);
   EXPECT_EQ(end.PointWinner, 1);
   EXPECT_EQ(end.PointLoser, 2);
-  EXPECT_EQ(r.random.Ranges,
+  EXPECT_EQ(r.random.Asked,
             Concat({Moves(18), {4, 400, 223}, Moves(6), {479, 40}, Moves(26), {3}, Moves(24)}));
   EXPECT_EQ(WaitsOf(5), 298u);
   EXPECT_EQ(Tones(), 3u);
   EXPECT_EQ(WaitsOf(1000), 0u);
-  EXPECT_EQ(r.screen.ElapsedMs(), 298 * 5 + 3 * 50);
+  EXPECT_EQ(r.headless.ElapsedMs(), 298 * 5 + 3 * 50);
   ExpectEveryToneShort();
 }
 
@@ -493,22 +495,22 @@ TEST_F(WholePoint, ReceiverWhoCatchesAndEscapesTheServerWins) {
   const PointState end = PlayPoint(r.run);
   EXPECT_EQ(end.PointWinner, 2);
   EXPECT_EQ(end.PointLoser, 1);
-  EXPECT_EQ(r.random.Ranges, Concat({Moves(18),
-                                     {4, 400, 223},
-                                     Moves(6),
-                                     {479, 40},
-                                     Moves(11),
-                                     {2},
-                                     Moves(16),
-                                     {4, 2, 400, 223},
-                                     Moves(32),
-                                     {3},
-                                     Moves(25),
-                                     {169, 169}}));
+  EXPECT_EQ(r.random.Asked, Concat({Moves(18),
+                                    {4, 400, 223},
+                                    Moves(6),
+                                    {479, 40},
+                                    Moves(11),
+                                    {2},
+                                    Moves(16),
+                                    {4, 2, 400, 223},
+                                    Moves(32),
+                                    {3},
+                                    Moves(25),
+                                    {169, 169}}));
   EXPECT_EQ(WaitsOf(5), 436u);
   EXPECT_EQ(Tones(), 6u);
   EXPECT_EQ(WaitsOf(1000), 1u);
-  EXPECT_EQ(r.screen.ElapsedMs(), 436 * 5 + 6 * 50 + 1000);
+  EXPECT_EQ(r.headless.ElapsedMs(), 436 * 5 + 6 * 50 + 1000);
   ExpectEveryToneShort();
 }
 

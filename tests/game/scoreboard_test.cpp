@@ -15,10 +15,10 @@ struct Text {
   bool operator==(const Text&) const = default;
 };
 
-std::vector<Text> Texts(const RecordedRun& r) {
+std::vector<Text> Texts(const TestRun& r) {
   std::vector<Text> texts;
   for (const Call& call : r.CallsNamed("DrawText")) {
-    texts.push_back({call.Int("x"), call.Int("y"), call.Text, call.Int("c")});
+    texts.push_back({call.Int("x"), call.Int("y"), call.S, call.Int("c")});
   }
   return texts;
 }
@@ -35,16 +35,17 @@ class Scoreboard : public ::testing::Test {
     SeatFreshGame(r.run);
     r.run.card.GameNumber = 12;
   }
-  RecordedRun r;
+  TestRun r;
 };
 
 TEST_F(Scoreboard, CourtLinesInGreyThickThenTheBoard) {
   DrawCourt(r.run);
-  ASSERT_GE(r.calls.size(), 6u);
-  EXPECT_EQ(r.calls[0].Op, "ClearScreen");
-  EXPECT_EQ(r.calls[1].Op, "SetDrawColour");
-  EXPECT_EQ(r.calls[1].Int("c"), 7);
-  EXPECT_EQ(r.calls[2].Op, "SetThickLines");
+  const std::vector<Call> calls = r.Calls();
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(calls[0].Op, "ClearScreen");
+  EXPECT_EQ(calls[1].Op, "SetDrawColour");
+  EXPECT_EQ(calls[1].Int("c"), 7);
+  EXPECT_EQ(calls[2].Op, "SetThickLines");
   const auto lines = r.CallsNamed("DrawLine");
   ASSERT_EQ(lines.size(), 2u);
   const std::vector<long long> floor = {lines[0].Int("x1"), lines[0].Int("y1"), lines[0].Int("x2"),

@@ -21,14 +21,14 @@ class SetUp : public ::testing::Test {
       r.run.roster[i].Games = static_cast<std::int16_t>(2 * i);
     }
   }
-  RecordedRun r;
+  TestRun r;
 };
 
 TEST_F(SetUp, ManySeedsKeepTheBandsThePostsAndTheLineupRight) {
   r.random.PassThrough = true;
   std::set<int> weak_posts;
   for (int game = 0; game < 400; ++game) {
-    r.screen.Wait(10);  // a new time of day, so a new seed
+    r.headless.Wait(10);  // a new time of day, so a new seed
     r.run.game.PointValue = 1;
     SetUpGame(r.run);
     const GameState& g = r.run.game;
@@ -84,8 +84,8 @@ TEST_F(SetUp, RedrawsTakenPostsAndRepeatedPlayersInDrawOrder) {
   for (const Player& p : g.PostPlayers) by_post.push_back(p.Number);
   // Posts 1..8 hold the players of slots 2, 4, 5, 6, 1, 7, 8, 3.
   EXPECT_EQ(by_post, (std::vector<int>{1, 50, 11, 35, 4, 23, 12, 10}));
-  EXPECT_EQ(r.random.Ranges, (std::vector<int>{8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  //
-                                               10, 10, 10, 10, 15, 25, 25, 25, 25, 25, 25, 25}));
+  EXPECT_EQ(r.random.Asked, (std::vector<int>{8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  8,  //
+                                              10, 10, 10, 10, 15, 25, 25, 25, 25, 25, 25, 25}));
   EXPECT_TRUE(r.random.Script.empty());
 }
 
@@ -97,7 +97,7 @@ TEST_F(SetUp, ReseedsFromTheTimeOfDayEveryGame) {
   SetUpGame(r.run);     // same virtual time of day: the same seed again
   EXPECT_EQ(r.run.game.SlotPost, first.SlotPost);
   EXPECT_EQ(r.run.game.Lineup, first.Lineup);
-  r.screen.Wait(10);
+  r.headless.Wait(10);
   SetUpGame(r.run);
   EXPECT_NE(r.run.game.Lineup, first.Lineup);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/champions_file.h"
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -212,7 +212,7 @@ TEST(RecordChampions, EntersEachBettorBelowEveryEntryWithAsMuchMoney) {
        {{Padded("Old"), 900000}, {"Ann", 0}, {"Bob", 0}, {"Cy", 0}, {"Dee", 0}}},
   };
   for (const RecordCase& c : cases) {
-    RecordedRun r({' ', ' '});
+    TestRun r({' ', ' '});
     std::string text;
     for (const Entry& e : c.Stored) text += FileLine(e.Name, e.Money);
     r.files.Files[kFile] = text;
@@ -227,7 +227,7 @@ TEST(RecordChampions, EntersEachBettorBelowEveryEntryWithAsMuchMoney) {
 }
 
 TEST(ShowChampions, DrawsTheTableWithBlankRowsAsZeroAndWaitsForAKey) {
-  RecordedRun r({'k'});
+  TestRun r({'k'});
   r.files.Files[kFile] = FileLine("Ann", 12345) + FileLine("Bob", 250'000'000'000);
   ShowChampions(r.run);
 
@@ -252,7 +252,7 @@ TEST(ShowChampions, DrawsTheTableWithBlankRowsAsZeroAndWaitsForAKey) {
 }
 
 TEST(ShowChampions, DrawsANameAsStoredWhateverBytesItHolds) {
-  RecordedRun r({'k'});
+  TestRun r({'k'});
   const std::string odd("\x01\xff\x80\"\\\t\0z", 8);
   r.files.Files[kFile] = odd + std::string(30, ' ') + "5\r\n";
   ShowChampions(r.run);
@@ -260,7 +260,7 @@ TEST(ShowChampions, DrawsANameAsStoredWhateverBytesItHolds) {
 }
 
 TEST(ShowChampions, MissingFileIsCreatedEmptyWithNothingShown) {
-  RecordedRun r;
+  TestRun r;
   ShowChampions(r.run);
   EXPECT_TRUE(r.lines.empty());
   EXPECT_EQ(r.files.Files.at(kFile), "");
@@ -268,7 +268,7 @@ TEST(ShowChampions, MissingFileIsCreatedEmptyWithNothingShown) {
 }
 
 TEST(RecordChampions, FirstCardWithoutAFileShowsTheBettorsThenBlankRows) {
-  RecordedRun r({'x'});
+  TestRun r({'x'});
   ShowChampions(r.run);  // start of the card: no file, nothing shown
   ASSERT_TRUE(r.lines.empty());
   SignUp(r.run, {{"Ann", 4200}, {"Bob", 13000}});
@@ -287,7 +287,7 @@ TEST(RecordChampions, FirstCardWithoutAFileShowsTheBettorsThenBlankRows) {
 }
 
 TEST(RecordChampions, SavesBeforeTheTableIsShownSoACutOffThereLosesNothing) {
-  RecordedRun r({' '});
+  TestRun r({' '});
   r.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(r.run);
   SignUp(r.run, {{"Ann", 4200}});
@@ -302,7 +302,7 @@ TEST(RecordChampions, SavesBeforeTheTableIsShownSoACutOffThereLosesNothing) {
 }
 
 TEST(RecordChampions, FailedSaveWarnsOnceAndTheNewTableIsStillShown) {
-  RecordedRun r({'x', 'y'});
+  TestRun r({'x', 'y'});
   r.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(r.run);
   SignUp(r.run, {{"Ann", 4200}});
@@ -321,7 +321,7 @@ TEST(RecordChampions, FailedSaveWarnsOnceAndTheNewTableIsStillShown) {
 // An amount with a fraction of a cent shows rounded as RealToText rounds until the table is
 // saved, and is saved as its whole cents.
 TEST(RecordChampions, AFractionOfACentShowsRoundedAndIsSavedTruncated) {
-  RecordedRun r({'a', 'b'});
+  TestRun r({'a', 'b'});
   r.files.Files[kFile] = "Old                    12345.6\r\nTiny                   0.5\r\n";
   ShowChampions(r.run);
   EXPECT_THAT(r.lines, testing::IsSupersetOf({TextLine(350, 100, "   123.46", 63, {3, 5, 3, 5}),
@@ -346,7 +346,7 @@ TEST(ShowChampions, AFileThatCannotBeReadIsLeftAsItIs) {
                {"symlink loop", ELOOP, 0, "Too many levels of symbolic links"},
                {"read error after 50 bytes", 0, EIO, "Input/output error"}};
   for (const auto& c : cases) {
-    RecordedRun r({'z'});
+    TestRun r({'z'});
     const std::string stored = FileLine("Old", 100) + FileLine("Older", 50);
     r.files.Files[kFile] = stored;
     r.files.FailOpen = c.FailOpen;

@@ -10,6 +10,7 @@
 #include "betting/betting_fixture.h"
 #include "platform/headless/memory_files.h"
 #include "records/built_in_players.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -248,7 +249,7 @@ TEST(LoadPlayersFile, AFailureShowsItsReportOnTheTextScreenThenEndsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Code);
-    fixture::ScriptedRun r("");
+    TestRun r;
     c.Fault(r.files);
     r.screen.OpenGraphics();
     int code = 0;
@@ -263,7 +264,7 @@ TEST(LoadPlayersFile, AFailureShowsItsReportOnTheTextScreenThenEndsTheRun) {
     EXPECT_EQ(code, c.Code);
     EXPECT_FALSE(r.headless.InGraphics()) << "the text screen is on view";
 
-    std::vector<fixture::Call> calls = r.Calls();
+    std::vector<Call> calls = r.Calls();
     calls.erase(calls.begin());  // OpenGraphics
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls[0].Op, "CloseGraphics");

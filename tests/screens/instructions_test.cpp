@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -73,7 +73,7 @@ std::vector<std::string> BothPages() {
 }
 
 TEST(Instructions, QuestionIsWrittenAtTheCurrentPositionOfACleanScreen) {
-  RecordedRun r({'n'});
+  TestRun r({'n'});
   r.run.io.SetDrawColour(63);
   OfferInstructions(r.run);
   EXPECT_THAT(r.lines,
@@ -84,7 +84,7 @@ TEST(Instructions, QuestionIsWrittenAtTheCurrentPositionOfACleanScreen) {
 
 TEST(Instructions, YesShowsBothPagesLineByLineThenReturnsToGraphics) {
   for (const KeyCode yes : {KeyCode{'y'}, KeyCode{'Y'}}) {
-    RecordedRun r({yes, ' ', '\r'});
+    TestRun r({yes, ' ', '\r'});
     OfferInstructions(r.run);
     EXPECT_THAT(r.Only({"WriteTextLine"}), ElementsAreArray(BothPages())) << yes;
     // Text screen cleared before each page, one key per page, graphics back on with colour 63.
@@ -103,7 +103,7 @@ TEST(Instructions, YesShowsBothPagesLineByLineThenReturnsToGraphics) {
 TEST(Instructions, AnyOtherAnswerSkipsThePagesAndKeepsGraphics) {
   const std::vector<KeyCode> answers = {'n', 'N', '\r', 27, 's', 'S'};
   for (const KeyCode answer : answers) {
-    RecordedRun r({answer});
+    TestRun r({answer});
     r.run.io.OpenGraphics();
     OfferInstructions(r.run);
     EXPECT_TRUE(r.Only({"WriteTextLine", "CloseGraphics", "ClearTextScreen"}).empty()) << answer;
@@ -113,13 +113,13 @@ TEST(Instructions, AnyOtherAnswerSkipsThePagesAndKeepsGraphics) {
 }
 
 TEST(Instructions, ExtendedKeyTurnsBothPagesFromPageOneButOnlyOneFromPageTwo) {
-  RecordedRun from_page1({'y', 0, 59});
+  TestRun from_page1({'y', 0, 59});
   OfferInstructions(from_page1.run);
   EXPECT_EQ(from_page1.Only({"WriteTextLine"}).size(), kPage1.size() + kPage2.size());
   EXPECT_EQ(from_page1.headless.KeysLeft(), 0u);
   EXPECT_EQ(from_page1.run.card.LastKey, 59);
 
-  RecordedRun from_page2({'y', 'a', 0, 59});
+  TestRun from_page2({'y', 'a', 0, 59});
   OfferInstructions(from_page2.run);
   EXPECT_EQ(from_page2.run.card.LastKey, 0);
   EXPECT_EQ(from_page2.headless.KeysLeft(), 1u);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/instructions.h"
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using ::testing::ElementsAreArray;
 
 TEST(Title, BuildsEachHalfFromTwelveShiftedPassesThenWaitsForAKey) {
-  RecordedRun r({'x'});
+  TestRun r({'x'});
   ShowTitle(r.run);
 
   std::vector<std::string> expected = {R"({"op":"OpenGraphics"})", kClearLine,
@@ -33,7 +33,7 @@ TEST(Title, BuildsEachHalfFromTwelveShiftedPassesThenWaitsForAKey) {
 // An extended key at the title delivers only its 0 there; its scan code answers the
 // instructions question, which takes it as a no.
 TEST(Title, ExtendedKeyLeavesZeroAndItsScanCodeAnswersTheQuestion) {
-  RecordedRun r({0, 59});
+  TestRun r({0, 59});
   ShowTitle(r.run);
   EXPECT_EQ(r.run.card.LastKey, 0);
   EXPECT_EQ(r.headless.KeysLeft(), 1u);

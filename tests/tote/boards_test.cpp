@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "betting/betting_fixture.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
 
-using fixture::Call;
-using fixture::ScriptedRun;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::vector<std::string> TextsOnRow(const ScriptedRun& r, int y) {
+std::vector<std::string> TextsOnRow(const TestRun& r, int y) {
   std::vector<std::string> row;
   for (const Call& c : r.Texts()) {
     if (c.Y == y) row.push_back(std::to_string(c.X) + "=" + c.S);
@@ -23,8 +22,8 @@ std::vector<std::string> TextsOnRow(const ScriptedRun& r, int y) {
 
 TEST(BoardHeader, GameNumberMovesLeftFromGameTen) {
   for (const auto& [game, x] : {std::pair{9, 40}, {10, 30}, {14, 30}}) {
-    ScriptedRun r("");
-    r.SetUpTable();
+    TestRun r;
+    SetUpTable(r.run);
     r.run.card.GameNumber = static_cast<std::int16_t>(game);
     r.run.betting.CurrentBettor = 1;
     DrawBoardHeader(r.run);
@@ -34,8 +33,8 @@ TEST(BoardHeader, GameNumberMovesLeftFromGameTen) {
 }
 
 TEST(BoardHeader, ShowsTheBettorsNameAndMoneyAtDoubleWidthAboveTwoRules) {
-  ScriptedRun r("");
-  r.SetUpTable(2);
+  TestRun r;
+  SetUpTable(r.run, 2);
   r.run.betting.CurrentBettor = 2;
   r.run.betting.Bettors[2].Money = 12345;
   DrawBoardHeader(r.run);
@@ -58,16 +57,16 @@ TEST(BoardHeader, ShowsTheBettorsNameAndMoneyAtDoubleWidthAboveTwoRules) {
 }
 
 TEST(BoardHeader, NoBettorNoNameOrMoney) {
-  ScriptedRun r("");
-  r.SetUpTable();
+  TestRun r;
+  SetUpTable(r.run);
   r.run.betting.CurrentBettor = 0;
   DrawBoardHeader(r.run);
   EXPECT_EQ(r.Texts().size(), 2u);
 }
 
 TEST(OddsBoard, RowsShowEachPriceInThreeColumns) {
-  ScriptedRun r("");
-  r.SetUpTable();
+  TestRun r;
+  SetUpTable(r.run);
   Tote& t = r.run.tote;
   for (int p = 1; p <= kPosts; ++p) {
     t.WinOdds[p] = t.PlaceOdds[p] = t.ShowOdds[p] = 2;
@@ -93,8 +92,8 @@ TEST(OddsBoard, RowsShowEachPriceInThreeColumns) {
 }
 
 TEST(RecordsBoard, RowsShowCareerCountsAndFractionsNotPercentages) {
-  ScriptedRun r("");
-  r.SetUpTable();
+  TestRun r;
+  SetUpTable(r.run);
   Player& seasoned = r.run.game.PostPlayers[2];
   seasoned.Games = 40;
   seasoned.Wins = 12;
@@ -115,8 +114,8 @@ TEST(RecordsBoard, RowsShowCareerCountsAndFractionsNotPercentages) {
 }
 
 TEST(BettingMenu, ListsTheKeysUnderTwoRules) {
-  ScriptedRun r("");
-  r.SetUpTable();
+  TestRun r;
+  SetUpTable(r.run);
   DrawOddsBoard(r.run);
   std::vector<std::string> menu;
   for (const Call& c : r.Texts()) {
@@ -138,7 +137,7 @@ TEST(BettingMenu, ListsTheKeysUnderTwoRules) {
 }
 
 TEST(PromptContinue, WritesThePromptAndKeepsTheKey) {
-  ScriptedRun r("'q");
+  TestRun r(Keys("'q"));
   PromptContinue(r.run);
   EXPECT_EQ(r.TextAt(1, 310).S, "Press any key to continue.");
   EXPECT_EQ(r.run.card.LastKey, 'q');

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "betting/settlement.h"
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 #include "tote/opening.h"
 
 namespace kestora {
@@ -100,7 +100,7 @@ void Place(Run& run, const BetPlaced& placed) {
 }
 
 struct Closed {
-  RecordedRun r{{'k'}};
+  TestRun r{{'k'}};
   Tote opening;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "betting/betting_fixture.h"
+#include "support/test_run.h"
 
 namespace kestora {
 
@@ -15,8 +16,6 @@ void PrintTo(const StraightOdds& odds, std::ostream* os) {
 }
 
 namespace {
-
-using fixture::ScriptedRun;
 
 TEST(SnapStraightOdds, ThresholdsStartTheirRowAndWholeOddsAreCutNotRounded) {
   struct Case {
@@ -43,7 +42,7 @@ void SeatSlots(Run& run) {
 }
 
 TEST(OpenTote, DrawsSeedsInTheFixedOrderFromTheRangeOfEachPostsSlot) {
-  ScriptedRun r("");
+  TestRun r;
   SeatSlots(r.run);
   r.random.Next = [](int call, int) { return call; };  // each seed tells which draw made it
   OpenTote(r.run);
@@ -74,7 +73,7 @@ TEST(OpenTote, DrawsSeedsInTheFixedOrderFromTheRangeOfEachPostsSlot) {
 }
 
 TEST(OpenTote, TotalsSumEveryEntryInUseAndOddsComeFromThem) {
-  ScriptedRun r("");
+  TestRun r;
   for (int k = 1; k <= kPosts; ++k) r.run.game.SlotPost[k] = static_cast<std::int16_t>(k);
   OpenTote(r.run);  // every draw 0: each pool holds the bottom of its range
   const Tote& t = r.run.tote;
@@ -114,7 +113,7 @@ TEST(OpenTote, TotalsSumEveryEntryInUseAndOddsComeFromThem) {
 }
 
 TEST(OpenTote, PairOddsAreTheWholePartOfTotalOverEntry) {
-  ScriptedRun r("");
+  TestRun r;
   for (int k = 1; k <= kPosts; ++k) r.run.game.SlotPost[k] = static_cast<std::int16_t>(k);
   // Quinela [1][8] is drawn first (999 -> 1499), perfecta [1][2] right after the 28 quinela draws.
   r.random.Next = [](int call, int n) { return call == 24 || call == 52 ? n - 1 : 0; };
@@ -190,7 +189,7 @@ TEST(OpenTote, AValueExactlyOnARungTakesTheRowItStarts) {
       {kPerfectaDraws, 560000, 10000, 56, 1}, {kPerfectaDraws, 559999, 10000, 55, 1},
   };
   for (const Case& c : cases) {
-    ScriptedRun r("");
+    TestRun r;
     for (int k = 1; k <= kPosts; ++k) r.run.game.SlotPost[k] = static_cast<std::int16_t>(k);
     const std::vector<int> draws = DrawsFor(c.Kind, c.Pool, c.Total);
     r.random.Next = [&draws](int call, int) { return draws[call]; };

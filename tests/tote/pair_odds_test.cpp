@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "betting/betting_fixture.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
 
-using fixture::Call;
-using fixture::ScriptedRun;
 using ::testing::HasSubstr;
 
 // The grid cells: half-size texts between the title and the prompt.
-std::vector<Call> Cells(const ScriptedRun& r) {
+std::vector<Call> Cells(const TestRun& r) {
   std::vector<Call> cells;
   for (const Call& c : r.Texts()) {
     if (c.Y >= 30 && c.Y <= 240) cells.push_back(c);
@@ -29,7 +28,7 @@ const Call* CellAt(const std::vector<Call>& cells, int x, int y) {
 }
 
 TEST(QuinelaOdds, TriangleOfLowerPostFirstPairs) {
-  ScriptedRun r("'z");
+  TestRun r(Keys("'z"));
   for (int i = 1; i <= kPosts; ++i) {
     for (int j = i + 1; j <= kPosts; ++j) r.run.tote.QuinelaOdds[i][j] = 10 * i + j;
   }
@@ -53,11 +52,11 @@ TEST(QuinelaOdds, TriangleOfLowerPostFirstPairs) {
   EXPECT_EQ(CellAt(cells, 451, 240)->S, "7/8: 78");
   EXPECT_EQ(r.TextAt(1, 300).S, "Press any key to continue.");
   EXPECT_EQ(r.run.card.LastKey, 'z');
-  EXPECT_EQ(r.KeysLeft(), 0u);
+  EXPECT_EQ(r.headless.KeysLeft(), 0u);
 }
 
 TEST(PerfectaOdds, EveryOrderedPairWithItsOwnOdds) {
-  ScriptedRun r("Enter");
+  TestRun r(Keys("Enter"));
   for (int i = 1; i <= kPosts; ++i) {
     for (int j = 1; j <= kPosts; ++j) {
       if (i != j) r.run.tote.PerfectaOdds[i][j] = 10 * i + j;

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "screens/recorded_run.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
@@ -36,7 +36,7 @@ std::string Cell(int x, int y, std::string_view s) {
 }
 
 TEST(Results, PostsThePlacedPostsAndEveryWinningPrice) {
-  RecordedRun r({'k'});
+  TestRun r({'k'});
   FinishSixTwoFour(r.run);
   ShowResults(r.run);
   EXPECT_THAT(r.lines,
@@ -54,7 +54,7 @@ TEST(Results, PostsThePlacedPostsAndEveryWinningPrice) {
 }
 
 TEST(Results, QuinelaNamesTheLowerPostFirstWhicheverWon) {
-  RecordedRun r({' '});
+  TestRun r({' '});
   FinishSixTwoFour(r.run);
   r.run.game.Placing[1].Post = 2;
   r.run.game.Placing[2].Post = 6;
