@@ -202,24 +202,26 @@ const settings = loadSettings();
 
 // Speech: the game gives the words of each screen at every key read that has something new; with
 // the switch on they go to the live region, which a screen reader announces. The switch is on
-// unless the player turned it off: the region is heard only by screen readers.
-let utterance = '';
+// unless the player turned it off: the region is heard only by screen readers. The words of the
+// whole screen on view come with every key read, for Alt+R and the switch.
+let screenWords = '';
 
 function speak(words) {
   speechRegion.textContent = speakSwitch.checked ? words : '';
 }
 
-// The same words again: the region is emptied first, or a screen reader would not hear a change.
+// The screen on view said again: the region is emptied first, or a screen reader would not hear
+// a change.
 function speakAgain() {
   speechRegion.textContent = '';
-  setTimeout(() => speak(utterance), 50);
+  setTimeout(() => speak(screenWords), 50);
 }
 
 function setSpeaking(on) {
   speakSwitch.checked = on;
   settings.speak = on;
   saveSettings();
-  speak(on ? utterance : '');
+  speak(on ? screenWords : '');
 }
 
 speakSwitch.checked = settings.speak !== false;
@@ -380,9 +382,11 @@ var Module = {
     playTone(0);
   },
   kestoraSay(words) {
-    utterance = words;
     keepInLog(window.kestora.said, words);
     speak(words);
+  },
+  kestoraScreenWords(words) {
+    screenWords = words;
   },
   // A catch in the rally, while the screens are spoken: a short, soft sine above the game's
   // square-wave tones.

@@ -72,7 +72,7 @@ int RunHeadless(const RunnerOptions& options) {
   std::optional<SpokenScreen> spoken;
   if (speech_file.IsOpen()) {
     spoken.emplace(recorded,
-                   SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}});
+                   SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}, {}});
   }
   CardJournal journal(
       spoken ? static_cast<Screen&>(*spoken) : recorded, files, journal_store,

@@ -54,7 +54,8 @@ int PlayCard(bool speak) {
   SdlScreen screen(SettingsFile::FromEnvironment());
   if (speak) screen.SwitchSpeechOn();
   SpokenScreen spoken(
-      screen, {[&](std::string_view words) { screen.Speak(words); }, [&] { screen.SpeakCue(); }});
+      screen, {[&](std::string_view words) { screen.Speak(words); }, [&] { screen.SpeakCue(); },
+               [&](std::string_view view) { screen.SetScreenWords(view); }});
   FolderFiles files("");
   FolderJournal journal_store("");
   CardJournal journal(spoken, files, journal_store,

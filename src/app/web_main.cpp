@@ -26,6 +26,9 @@ EM_JS(void, page_say, (const char* text, int length), {
   Module.kestoraSay(UTF8ToString(text, length));
 });
 EM_JS(void, page_cue, (), { Module.kestoraCue(); });
+EM_JS(void, page_screen_words, (const char* text, int length), {
+  Module.kestoraScreenWords(UTF8ToString(text, length));
+});
 EM_JS(void, page_storage_unavailable, (), { Module.kestoraStorageUnavailable(); });
 EM_JS(void, page_reject_upload, (const char* text, int length), {
   Module.kestoraRejectUpload(UTF8ToString(text, length));
@@ -36,11 +39,15 @@ EM_JS(void, page_reject_upload, (const char* text, int length), {
 int PlayCard(const WebOptions& options, DataFiles& files) {
   const auto screen = std::make_unique<WebScreen>(options);
   // Every screen's words go to the page, which puts them in its live region for screen readers;
-  // a catch in the rally gives a short sound instead.
+  // a catch in the rally gives a short sound instead. The whole screen's words are kept there
+  // for Alt+R.
   SpokenScreen spoken(*screen, {[](std::string_view words) {
                                   page_say(words.data(), static_cast<int>(words.size()));
                                 },
-                                [] { page_cue(); }});
+                                [] { page_cue(); },
+                                [](std::string_view view) {
+                                  page_screen_words(view.data(), static_cast<int>(view.size()));
+                                }});
   Random random;
   Run run{spoken, files, random};
   page_card_started();

@@ -209,7 +209,7 @@ std::vector<std::string> LinesOf(const std::string& path) {
 
 TEST(CardByEar, TwoBettorsPlaceEveryKindOfBetAndEndWithTheMoneyTheyExpect) {
   Player player;
-  SpokenScreen spoken(player, {[&](std::string_view words) { player.Hear(words); }, {}});
+  SpokenScreen spoken(player, {[&](std::string_view words) { player.Hear(words); }, {}, {}});
   MemoryFiles files;
   std::string players;
   for (int i = 0; i < kRosterSize; ++i) players += "0 0 0 0\r\n";

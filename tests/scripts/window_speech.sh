@@ -1,7 +1,7 @@
 #!/bin/sh
 # The window speaks through speech-dispatcher. With a stand-in for its client library that
 # writes down what it is asked to say, `kestora --speak` says at every key read the words that
-# kestora-headless --speech writes for the same keys; Alt+R says the screen again, Alt+S stops
+# kestora-headless --speech writes for the same keys; Alt+R says the screen on view, Alt+S stops
 # speech and the setting is remembered. Where no speech server answers, the window starts and
 # plays silently with one line on stderr.
 set -eu
@@ -35,9 +35,11 @@ for key in s Down Return a; do press "$key"; done
 spoken >"$scratch/heard"
 diff "$scratch/expected" "$scratch/heard" >&2 || fail "the window said other words than --speech"
 
+# Alt+R says the whole screen on view, not only the letter just typed.
 xdotool key --window "$window" alt+r
 for _ in $(seq 100); do [ "$(spoken | wc -l)" -gt "$(wc -l <"$scratch/expected")" ] && break; sleep 0.1; done
-[ "$(spoken | tail -n 1)" = "$(tail -n 1 "$scratch/expected")" ] || fail "Alt+R did not say the screen again"
+[ "$(spoken | tail -n 1)" = "Bettor 1, please enter your name: A" ] ||
+  fail "Alt+R said \"$(spoken | tail -n 1)\", not the screen on view"
 xdotool key --window "$window" alt+s
 press b
 [ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 1))" ] || fail "speech went on after Alt+S"

@@ -189,7 +189,7 @@ describe('speech', () => {
       await context.close();
     });
 
-  test('the switch empties the region, is remembered across a reload; Alt+R says it again',
+  test('the switch empties the region, is remembered across a reload; Alt+R says the screen',
     async () => {
       const { context, page } = await openPage(browser, `${site.base}?instant`, LISTEN);
       assert.ok(await page.isChecked('#speak'), 'on at the first visit');
@@ -211,6 +211,14 @@ describe('speech', () => {
       await page.waitForFunction((n) => window.heard.length > n, before);
       assert.match(await page.evaluate(() => window.heard.at(-1)), /^Kes-Tora/);
       assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [], 'page keys only');
+      // On a chooser, the whole screen and then the highlight, not only the highlight just said.
+      await page.keyboard.press('s');
+      await page.keyboard.press('ArrowDown');
+      await waitForKeyRead(page, 3);
+      assert.equal(await page.textContent('#speech'), '2');
+      await page.keyboard.press('Alt+r');
+      await page.waitForFunction(() => document.getElementById('speech').textContent.length > 1);
+      assert.equal(await page.textContent('#speech'), 'How many bettors? 1. 2. 3. 4. 2');
       await context.close();
     });
 });

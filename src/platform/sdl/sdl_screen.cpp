@@ -256,13 +256,13 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::Speech:
       settings_.Speak = !settings_.Speak;
       if (settings_.Speak) {
-        speech_.Say(words_);
+        speech_.Say(screen_words_);
       } else {
         speech_.Hush();
       }
       break;
     case WindowKey::SayAgain:
-      speech_.Say(words_);
+      speech_.Say(screen_words_);
       break;
     case WindowKey::NewCard:
       if (new_card_offered_) throw RunEnd{kNewCardAsked};
@@ -310,8 +310,11 @@ void SdlScreen::UpdatePace() {
 }
 
 void SdlScreen::Speak(std::string_view words) {
-  words_.assign(words);
-  if (settings_.Speak) speech_.Say(words_);
+  if (settings_.Speak) speech_.Say(words);
+}
+
+void SdlScreen::SetScreenWords(std::string_view screen) {
+  screen_words_.assign(screen);
 }
 
 void SdlScreen::SpeakCue() {

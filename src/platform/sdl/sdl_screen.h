@@ -46,9 +46,11 @@ class SdlScreen : public RasterScreen {
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;
 
-  // The words of the screen on view (a SpokenScreen around this one gives them), said while
-  // speech is on; Alt+R says them again and Alt+S switches speech.
+  // The words of each key read (a SpokenScreen around this one gives them), said while speech
+  // is on, and those of the whole screen on view, which Alt+R says and Alt+S says as it switches
+  // speech on.
   void Speak(std::string_view words);
+  void SetScreenWords(std::string_view screen);
   void SpeakCue();
   void SwitchSpeechOn();
 
@@ -81,7 +83,7 @@ class SdlScreen : public RasterScreen {
   SdlWindow window_;
   SdlSpeaker speaker_;
   SpeechDispatcher speech_;
-  std::string words_;  // the words of the screen on view
+  std::string screen_words_;  // the words of the screen on view
   bool speaker_tried_ = false;
   KeyRouter keys_;
   SettingsFile settings_file_;

@@ -226,11 +226,28 @@ void AppendLines(std::string& words, const std::vector<Line>& lines, Keep keep) 
   }
 }
 
+// The texts on view in reading order, with the boards among them found.
+struct Page {
+  std::vector<std::vector<Piece>> Headings;  // the rows' Labels point into it
+  std::vector<Line> Lines;
+};
+
+Page PageOf(const std::vector<ShownText>& shown) {
+  Page page;
+  page.Lines = LinesOf(shown);
+  FindBoards(page.Lines, page.Headings);
+  JoinCaptionedValues(page.Lines);
+  return page;
+}
+
 bool Written(const ShownText& s) {
   return s.Changed == Change::New;
 }
 bool Highlighted(const ShownText& s) {
   return s.Changed == Change::Redrawn && s.Colour == kHighlight;
+}
+bool Chosen(const ShownText& s) {
+  return s.Chosen;
 }
 bool NotBlank(const ShownText& s) {
   return !IsBlank(s.Text);
@@ -329,6 +346,7 @@ void SpokenScreen::Show(int x, int y, std::string_view s) {
   }
   if (found->Changed == Change::None)
     found->Changed = found->Text == s ? Change::Redrawn : Change::New;
+  found->Chosen = found->Chosen && found->Text == s && colour_ == kHighlight;
   found->Text.assign(s);
   found->Colour = colour_;
   found->ScaleX[0] = scale_x_[0];
@@ -382,6 +400,7 @@ void SpokenScreen::WriteTextLine(std::string_view s) {
 
 KeyCode SpokenScreen::ReadKeyCode() {
   Say(WordsSinceLastRead());
+  if (sink_.View) sink_.View(ScreenWords());
   return inner_.ReadKeyCode();
 }
 
@@ -406,8 +425,13 @@ TimeOfDay SpokenScreen::Now() {
 void SpokenScreen::EndRun(int code, std::string_view message) {
   std::string words = WordsSinceLastRead();
   const std::string said = SpokenText(message);
-  if (words.find(said) == std::string::npos) AppendSentence(words, said);  // not on view already
+  if (words.find(said) == std::string::npos) AppendSentence(words, said);  // not said already
   Say(words);
+  if (sink_.View) {
+    std::string screen = ScreenWords();
+    if (screen.find(said) == std::string::npos) AppendSentence(screen, said);  // nor on view
+    sink_.View(screen);
+  }
   inner_.EndRun(code, message);
   // The compiler cannot see that a virtual call does not return; keep the promise regardless.
   throw RunEnd{code};
@@ -423,7 +447,7 @@ void SpokenScreen::Say(const std::string& words) {
 }
 
 std::string SpokenScreen::WordsSinceLastRead() {
-  std::string words = graphics_ ? GraphicsWords() : TextPageWords();
+  std::string words = graphics_ ? GraphicsWords() : TextPageWords(cleared_ ? 0 : text_lines_said_);
   cleared_ = false;
   for (ShownText& s : shown_) s.Changed = Change::None;
   text_lines_said_ = text_lines_.size();
@@ -432,10 +456,10 @@ std::string SpokenScreen::WordsSinceLastRead() {
 
 // The text screen's lines as prose: a line that starts with a small letter goes on with the
 // sentence the line above broke; an empty line or a capital starts a new one.
-std::string SpokenScreen::TextPageWords() {
+std::string SpokenScreen::TextPageWords(std::size_t first) const {
   std::string words;
   bool paragraph = true;
-  for (std::size_t i = cleared_ ? 0 : text_lines_said_; i < text_lines_.size(); ++i) {
+  for (std::size_t i = first; i < text_lines_.size(); ++i) {
     const std::string said = SpokenText(text_lines_[i]);
     if (said.empty()) {
       paragraph = true;
@@ -451,25 +475,33 @@ std::string SpokenScreen::TextPageWords() {
 }
 
 std::string SpokenScreen::GraphicsWords() {
-  std::vector<Line> lines = LinesOf(shown_);
-  std::vector<std::vector<Piece>> headings;
-  FindBoards(lines, headings);
-  JoinCaptionedValues(lines);
-  const std::vector<ScoreRow> board = ScoreboardOf(lines);
+  const Page page = PageOf(shown_);
+  const std::vector<ScoreRow> board = ScoreboardOf(page.Lines);
 
-  std::string words = PointWords(board);
+  point_words_ = PointWords(board);
+  std::string words = point_words_;
   if (cleared_) {
-    AppendLines(words, lines, NotBlank);
+    AppendLines(words, page.Lines, NotBlank);
   } else {
-    AppendLines(words, lines, Written);
-    AppendLines(words, lines, Highlighted);
+    AppendLines(words, page.Lines, Written);
+    AppendLines(words, page.Lines, Highlighted);
   }
+  for (ShownText& s : shown_) s.Chosen = s.Chosen || Highlighted(s);
   // A key read on a new scoreboard starts a point.
   point_in_play_ = cleared_ && !board.empty();
   if (point_in_play_) {
     scoreboard_ = board;
     catches_ = 0;
   }
+  return words;
+}
+
+std::string SpokenScreen::ScreenWords() const {
+  if (!graphics_) return TextPageWords(0);
+  const Page page = PageOf(shown_);
+  std::string words = point_words_;
+  AppendLines(words, page.Lines, NotBlank);
+  AppendLines(words, page.Lines, Chosen);
   return words;
 }
 

@@ -4,7 +4,8 @@
 // of what was drawn since the previous read to a speech sink: a new screen whole, in reading
 // order with the boards read row by row under their headings; otherwise only what changed, with
 // a chooser's highlighted row said last as it moves and a typed name or stake said as it grows.
-// The rally is said in words at the end of each point, and each catch gives a cue.
+// The rally is said in words at the end of each point, and each catch gives a cue. With every
+// key read also comes the whole screen on view in words, for a key that says it again.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ namespace kestora {
 struct SpeechSink {
   std::function<void(std::string_view utterance)> Say;  // one line of words
   std::function<void()> Cue;                            // a catch; may be empty
+  // The words of the whole screen on view, given at every key read; may be empty.
+  std::function<void(std::string_view screen)> View;
 };
 
 // One text on the graphics screen as the speech sees it.
@@ -27,6 +30,7 @@ struct ShownText {
   std::string Text;
   int Colour = 15;
   Change Changed = Change::New;
+  bool Chosen = false;  // said as a chooser's highlight, and still drawn so
 };
 
 // One row of the game scoreboard: the player ("2 Larrea") and his points.
@@ -66,7 +70,11 @@ class SpokenScreen : public Screen {
   // The words of what was drawn since the previous key read; marks it all as said.
   std::string WordsSinceLastRead();
   std::string GraphicsWords();
-  std::string TextPageWords();
+  // The text screen's lines from the `first` on, as prose.
+  std::string TextPageWords(std::size_t first) const;
+  // The words of the whole screen on view: the point just played, the texts as a new screen is
+  // said, then a chooser's highlighted choice.
+  std::string ScreenWords() const;
   // The words of the point just played, given the scoreboard now on view (empty when none is).
   std::string PointWords(const std::vector<ScoreRow>& board);
   void Say(const std::string& words);
@@ -89,6 +97,7 @@ class SpokenScreen : public Screen {
   bool point_in_play_ = false;
   bool point_over_ = false;
   int catches_ = 0;
+  std::string point_words_;  // the words of the point just played, until the next key read
 };
 
 }  // namespace kestora

@@ -21,6 +21,7 @@ using ::testing::ElementsAreArray;
 struct Heard {
   std::vector<std::string> Said;
   int Cues = 0;
+  std::string Screen;  // the whole screen on view at the last key read
 };
 
 // Runs `draw` on a spoken headless screen and returns what it said.
@@ -28,7 +29,8 @@ Heard Hear(const std::function<void(Screen&)>& draw) {
   HeadlessScreen headless(std::vector<KeyCode>(64, ' '));
   Heard heard;
   SpokenScreen spoken(headless, {[&](std::string_view words) { heard.Said.emplace_back(words); },
-                                 [&] { ++heard.Cues; }});
+                                 [&] { ++heard.Cues; },
+                                 [&](std::string_view screen) { heard.Screen.assign(screen); }});
   spoken.OpenGraphics();
   draw(spoken);
   return heard;
@@ -358,14 +360,96 @@ INSTANTIATE_TEST_SUITE_P(EachKind, SpokenScreens, ::testing::ValuesIn(kScreens),
                            return "case" + std::to_string(info.index);
                          });
 
+// What a key that says the screen again says, at the last key read of each case.
+struct ViewCase {
+  const char* Kind;
+  std::function<void(Screen&)> Draw;
+  std::string Screen;
+};
+
+const ViewCase kViews[] = {
+    {"a chooser's highlight, said last; the row it left is read only in its place",
+     [](Screen& s) {
+       OddsBoard(s);
+       s.ReadKeyCode();
+       s.SetFillColour(0);
+       s.FillBox(1, 290, 640, 350);
+       Write(s, 60, 1, 310, "Please select the first player you are betting on.");
+       OddsRow(s, 63, 1, "Zabala", 6, 2, 8, 5);
+       s.ReadKeyCode();
+       OddsRow(s, 60, 1, "Zabala", 6, 2, 8, 5);
+       OddsRow(s, 63, 2, "Churruca", 12, 3, 2, 1);
+       s.ReadKeyCode();
+       s.ReadKeyCode();  // a key the chooser does not take
+     },
+     std::string(kBoardWords) +
+         ". Please select the first player you are betting on. Post 2, Churruca, win 12 to 1, "
+         "place 3 to 1, show 2 to 1"},
+    {"a stake as typed so far, after its prompt; a chosen row redrawn unmarked is no choice",
+     [](Screen& s) {
+       OddsBoard(s);
+       s.ReadKeyCode();
+       OddsRow(s, 63, 1, "Zabala", 6, 2, 8, 5);
+       s.ReadKeyCode();
+       OddsRow(s, 2, 1, "Zabala", 6, 2, 8, 5);
+       s.SetFillColour(0);
+       s.FillBox(1, 290, 640, 350);
+       Write(s, 60, 1, 310, "Please enter the amount you are betting: ");
+       s.ReadKeyCode();
+       Write(s, 60, 500, 310, "12");
+       s.ReadKeyCode();
+     },
+     std::string(kBoardWords) + ". Please enter the amount you are betting: 12"},
+    {"the text screen whole, not only its latest lines",
+     [](Screen& s) {
+       s.CloseGraphics();
+       s.ClearTextScreen();
+       s.WriteTextLine("Games are played to 7 points.");
+       s.ReadKeyCode();
+       s.WriteTextLine("Press any key to continue.");
+       s.ReadKeyCode();
+     },
+     "Games are played to 7 points. Press any key to continue."},
+    {"the point just played, then the scoreboard",
+     [](Screen& s) {
+       Scoreboard(s, {{"1 Zabala", 0}, {"2 Larrea", 0}});
+       s.ReadKeyCode();
+       Point(s, 1);
+       Scoreboard(s, {{"2 Larrea", 1}, {"1 Zabala", 0}});
+       s.ReadKeyCode();
+     },
+     "2 Larrea wins the point: 1 point, 1 in all. 1 Zabala comes on. Game 2, 2 Larrea, points 1, "
+     "points needed to win 7. 1 Zabala, points 0"},
+};
+
+void PrintTo(const ViewCase& c, std::ostream* out) {
+  *out << c.Kind;
+}
+
+class ScreensOnView : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(ScreensOnView, AreGivenWholeAtEachKeyRead) {
+  EXPECT_EQ(Hear(GetParam().Draw).Screen, GetParam().Screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ScreensOnView, ::testing::ValuesIn(kViews),
+                         [](const ::testing::TestParamInfo<ViewCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
 TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
-  HeadlessScreen headless({});
+  HeadlessScreen headless({' '});
   std::vector<std::string> said;
-  SpokenScreen spoken(headless, {[&](std::string_view w) { said.emplace_back(w); }, {}});
+  std::string screen;
+  SpokenScreen spoken(headless, {[&](std::string_view w) { said.emplace_back(w); },
+                                 {},
+                                 [&](std::string_view w) { screen.assign(w); }});
   spoken.ClearTextScreen();
   spoken.WriteTextLine("Loading");
+  spoken.ReadKeyCode();
   EXPECT_THROW(spoken.EndRun(2, "Runtime error 002"), RunEnd);
-  EXPECT_THAT(said, ElementsAreArray({"Loading. Runtime error 002"}));
+  EXPECT_THAT(said, ElementsAreArray({"Loading", "Runtime error 002"}));
+  EXPECT_EQ(screen, "Loading. Runtime error 002") << "the error stays on view until a key";
 
   // The report on the text screen holds the error line already: it is said once.
   said.clear();
@@ -374,6 +458,7 @@ TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
                RunEnd);
   EXPECT_THAT(said, ElementsAreArray({"Runtime error 106: players.kst line 3. Put a fresh copy in "
                                       "the folder /tmp/game."}));
+  EXPECT_EQ(screen, said.back()) << "the report is the screen on view, its error line once";
 }
 
 TEST(SpokenScreen, RallySaysEachPointsWinnerScoreAndNextPlayerThenTheLastPointsWinner) {
