@@ -2,8 +2,8 @@
 # The window speaks through speech-dispatcher. With a stand-in for its client library that
 # writes down what it is asked to say, `kestora --speak` says at every key read the words that
 # kestora-headless --speech writes for the same keys; Alt+R says the screen on view, Alt+S stops
-# speech and the setting is remembered. Where no speech server answers, the window starts and
-# plays silently with one line on stderr.
+# speech and the setting is remembered; a card resumed is said to be. Where no speech server
+# answers, the window starts and plays silently with one line on stderr.
 set -eu
 build=$1
 src=$2
@@ -49,6 +49,18 @@ grep -q '^speak = no' "$XDG_CONFIG_HOME/kestora/settings.conf" ||
 wait_for_game
 [ "$game_rc" = 130 ] || fail "closing the window ended the run with $game_rc, not 130"
 [ ! -s "$scratch/stderr" ] || fail "stderr: $(cat "$scratch/stderr")"
+
+# Started again in that folder, the card is resumed at the name being typed: the first words are
+# the offer of a new card, which the title shows, and then the whole screen on view.
+: >"$scratch/said"
+start_game "$scratch/window" --speak
+window=$(window_of "$game_pid") || fail "no window appeared on resuming: $(cat "$scratch/stderr")"
+settle || fail "the resumed card ended: $(cat "$scratch/stderr")"
+resumed="Card resumed; Alt+N starts a new card instead. Bettor 1, please enter your name: Ab"
+[ "$(spoken)" = "$resumed" ] || fail "on resuming the window said \"$(spoken)\", not \"$resumed\""
+"$(close_tool)" "$window"
+wait_for_game
+[ "$game_rc" = 130 ] || fail "closing the resumed card's window ended the run with $game_rc"
 
 # No speech server: the system's libspeechd.so.2 (scripts/install-deps installs it) is pointed at
 # a socket nobody listens on and may start no server of its own. Silence.

@@ -20,6 +20,8 @@ constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
 constexpr auto kCatchUpLimit = milliseconds(100);
 // How much faster the waits run while the player holds the hurry key.
 constexpr int kHurryRate = 8;
+// Shown in the title, and said before the screen, while a resumed card may be thrown away.
+constexpr std::string_view kResumedNote = "Card resumed; Alt+N starts a new card instead.";
 
 void PrintLine(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -256,13 +258,13 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::Speech:
       settings_.Speak = !settings_.Speak;
       if (settings_.Speak) {
-        speech_.Say(screen_words_);
+        SayWithNote(screen_words_);
       } else {
         speech_.Hush();
       }
       break;
     case WindowKey::SayAgain:
-      speech_.Say(screen_words_);
+      SayWithNote(screen_words_);
       break;
     case WindowKey::NewCard:
       if (new_card_offered_) throw RunEnd{kNewCardAsked};
@@ -310,7 +312,19 @@ void SdlScreen::UpdatePace() {
 }
 
 void SdlScreen::Speak(std::string_view words) {
-  if (settings_.Speak) speech_.Say(words);
+  if (settings_.Speak) SayWithNote(words);
+}
+
+// A player who cannot see the title hears the offer of a new card with the screen's words.
+void SdlScreen::SayWithNote(std::string_view words) {
+  if (!new_card_offered_) {
+    speech_.Say(words);
+    return;
+  }
+  std::string said(kResumedNote);
+  said += ' ';
+  said += words;
+  speech_.Say(said);
 }
 
 void SdlScreen::SetScreenWords(std::string_view screen) {
@@ -328,7 +342,7 @@ void SdlScreen::SwitchSpeechOn() {
 
 void SdlScreen::OfferNewCard() {
   new_card_offered_ = true;
-  window_.Flash("card resumed; Alt+N starts a new card instead", std::chrono::seconds(6));
+  window_.Flash(kResumedNote, std::chrono::seconds(6));
 }
 
 // The window keys in the title bar for a few seconds: on the first start and on Alt+H.

@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shared/game_clock.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/speech_dispatcher.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/shared/game_clock.h"
 #include "platform/shared/raster_screen.h"
 #include "util/fixed_text.h"
 
@@ -76,6 +76,7 @@ class SdlScreen : public RasterScreen {
   void SaveSettingsIfChanged();
   bool Dirty() const;
   void OpenSpeakerOnce();
+  void SayWithNote(std::string_view words);
   void PresentIfDue(Clock::time_point now);
   void PresentNow();
   void SaveScreenshot(bool raw);
