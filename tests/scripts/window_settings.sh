@@ -2,7 +2,8 @@
 # Remembered settings under Xvfb. The first start (no settings file) names the window keys in the
 # title bar; the display mode, window size, mute and volume chosen then are in the settings file
 # after the window closes, and the next start opens with them: square pixels in the size left,
-# so the window shows the headless title pixel for pixel, and no keys in the title. A malformed
+# so the window shows the headless title pixel for pixel, and no keys in the title; fullscreen
+# chosen then is kept with the windowed size, and a start in fullscreen stays so. A malformed
 # line gives one line on stderr and its setting's default, which the file then holds; the good
 # lines still count. A run prints nothing else on stderr, with or without a sound card. F12
 # saves the picture as shown, in the display mode's shape; Shift+F12 the raw frame.
@@ -60,8 +61,14 @@ xdotool getwindowname "$window" | grep -q "Alt+H" && fail "the keys are shown ag
 xdotool key --window "$window" alt+h
 sleep 0.3
 xdotool getwindowname "$window" | grep -q "Alt+H" || fail "Alt+H does not show the window keys"
+# Xvfb has no window manager to carry out fullscreen, so only the game's own state is seen: the
+# settings it writes.
+xdotool key --window "$window" alt+Return
+sleep 0.3
 close
 [ ! -s "$scratch/stderr" ] || fail "the second run printed on stderr: $(cat "$scratch/stderr")"
+[ "$(setting fullscreen)" = yes ] && [ "$(setting window-width)" = 640 ] ||
+  fail "after Alt+Enter the file holds fullscreen = $(setting fullscreen), window-width = $(setting window-width)"
 
 printf 'volume = 3\nwindow-width = wide\n' >"$settings"
 start
@@ -81,4 +88,10 @@ close
   fail "a malformed settings file gave not one line on stderr: $(cat "$scratch/stderr")"
 [ "$(setting window-width)" != wide ] && [ "$(setting volume)" = 3 ] ||
   fail "the malformed line was kept or the good one lost"
+
+printf 'fullscreen = yes\n' >"$settings"
+start
+settle || fail "the title never waited for a key"
+close
+[ "$(setting fullscreen)" = yes ] || fail "a start in fullscreen did not stay fullscreen"
 echo "settings: remembered across starts; a malformed line reported once and replaced"
