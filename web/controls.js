@@ -13,7 +13,6 @@ const pauseButton = document.getElementById('pause');
 const muteButton = document.getElementById('mute');
 const volumeSlider = document.getElementById('volume');
 const fullscreenButton = document.getElementById('fullscreen');
-const pageArea = document.querySelector('main');
 
 const controlsRow = document.getElementById('controls');
 
@@ -126,7 +125,7 @@ fullscreenButton.addEventListener('click', () => {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else {
-    pageArea.requestFullscreen().catch(() => {});
+    document.documentElement.requestFullscreen().catch(() => {});
   }
 });
 document.addEventListener('fullscreenchange', () => {

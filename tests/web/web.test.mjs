@@ -487,7 +487,7 @@ describe('touch and the page controls', () => {
       await desktop.context.close();
     });
 
-  test('the canvas fits the viewport at 4:3 in either orientation, the bar and controls in view',
+  test('the canvas fits the viewport at 4:3 in either orientation, the bar and controls in view; fullscreen',
     async () => {
       const { context, page } = await openPage(browser, `${site.base}?instant`, null, PHONE);
       for (const [width, height] of [[390, 844], [844, 390], [768, 1024], [1024, 768], [320, 480]]) {
@@ -507,6 +507,11 @@ describe('touch and the page controls', () => {
         assert.ok(box.canvas.width >= width - 17 || box.controls.bottom >= height - 9,
           `${size}: the canvas of ${box.canvas.width} wide could be larger`);
       }
+      await page.tap('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+      assert.equal(await page.getAttribute('#fullscreen', 'aria-pressed'), 'true');
+      await page.tap('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === null);
       await context.close();
     });
 
