@@ -508,10 +508,11 @@ describe('touch and the page controls', () => {
           `${size}: the canvas of ${box.canvas.width} wide could be larger`);
       }
       await page.tap('#fullscreen');
-      await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
-      assert.equal(await page.getAttribute('#fullscreen', 'aria-pressed'), 'true');
+      await page.waitForSelector('#fullscreen[aria-pressed="true"]');
+      assert.ok(await page.evaluate(() => document.fullscreenElement === document.documentElement));
       await page.tap('#fullscreen');
-      await page.waitForFunction(() => document.fullscreenElement === null);
+      await page.waitForSelector('#fullscreen[aria-pressed="false"]');
+      assert.ok(await page.evaluate(() => document.fullscreenElement === null));
       await context.close();
     });
 
