@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/key_codes.h"
 #include "platform/shared/raster_screen.h"
 #include "platform/shared/spoken_words.h"
 #include "platform/shared/stroke_font.h"
@@ -401,7 +402,9 @@ void SpokenScreen::WriteTextLine(std::string_view s) {
 KeyCode SpokenScreen::ReadKeyCode() {
   Say(WordsSinceLastRead());
   if (sink_.View) sink_.View(ScreenWords());
-  return inner_.ReadKeyCode();
+  const KeyCode key = inner_.ReadKeyCode();
+  scan_code_next_ = key == key::Extended;
+  return key;
 }
 
 void SpokenScreen::Wait(int ms) {
@@ -484,7 +487,8 @@ std::string SpokenScreen::GraphicsWords() {
     AppendLines(words, page.Lines, NotBlank);
   } else {
     AppendLines(words, page.Lines, Written);
-    AppendLines(words, page.Lines, Highlighted);
+    // Half a key cannot move a highlight: one drawn again before the scan code is not said.
+    if (!scan_code_next_) AppendLines(words, page.Lines, Highlighted);
   }
   for (ShownText& s : shown_) s.Chosen = s.Chosen || Highlighted(s);
   // A key read on a new scoreboard starts a point.

@@ -97,7 +97,8 @@ class SpokenScreen : public Screen {
   bool point_in_play_ = false;
   bool point_over_ = false;
   int catches_ = 0;
-  std::string point_words_;  // the words of the point just played, until the next key read
+  std::string point_words_;      // the words of the point just played, until the next key read
+  bool scan_code_next_ = false;  // the key read last was the 0 of a function or cursor key
 };
 
 }  // namespace kestora

@@ -24,9 +24,10 @@ struct Heard {
   std::string Screen;  // the whole screen on view at the last key read
 };
 
-// Runs `draw` on a spoken headless screen and returns what it said.
-Heard Hear(const std::function<void(Screen&)>& draw) {
-  HeadlessScreen headless(std::vector<KeyCode>(64, ' '));
+// Runs `draw` on a spoken headless screen that gives `keys` and returns what it said.
+Heard Hear(const std::function<void(Screen&)>& draw,
+           std::vector<KeyCode> keys = std::vector<KeyCode>(64, ' ')) {
+  HeadlessScreen headless(std::move(keys));
   Heard heard;
   SpokenScreen spoken(headless, {[&](std::string_view words) { heard.Said.emplace_back(words); },
                                  [&] { ++heard.Cues; },
@@ -359,6 +360,25 @@ INSTANTIATE_TEST_SUITE_P(EachKind, SpokenScreens, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) {
                            return "case" + std::to_string(info.index);
                          });
+
+TEST(SpokenScreen, AChooserRedrawingItsHighlightOnTheZeroOfACursorKeySaysOnlyWhereItMoves) {
+  const auto chooser = [](Screen& s) {
+    s.ClearScreen();
+    s.SetTextScale(2, 1, 2, 1);
+    Write(s, 63, 1, 1, "How many bettors? ");
+    for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+    int at = 1;
+    for (int read = 0; read < 6; ++read) {
+      const KeyCode key = s.ReadKeyCode();
+      Write(s, 60, 312, 65 * at, std::to_string(at));
+      if (key == 80) ++at;
+      Write(s, 63, 312, 65 * at, std::to_string(at));
+    }
+  };
+  // Down twice, then Space, which does not move the highlight: that is said again.
+  EXPECT_THAT(Hear(chooser, {0, 80, 0, 80, ' ', ' '}).Said,
+              ElementsAreArray({"How many bettors? 1. 2. 3. 4", "2", "3", "3"}));
+}
 
 // What a key that says the screen again says, at the last key read of each case.
 struct ViewCase {
