@@ -22,13 +22,12 @@
 #include "app/card.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
+#include "platform/key_codes.h"
 #include "platform/shared/spoken_screen.h"
 #include "run/run.h"
 
 namespace kestora {
 namespace {
-
-constexpr KeyCode kEnter = 13, kEsc = 27, kUp = 72, kDown = 80;
 
 struct PlannedBet {
   KeyCode Key;             // F1 to F6
@@ -43,9 +42,9 @@ struct BettorPlan {
 
 // Each kind of bet; the first bettor also shows every post, so some bets surely pay.
 std::vector<BettorPlan> Plan() {
-  BettorPlan ann{"Ann", {{59, {1}, 10}, {60, {2}, 5}}};
-  for (int post = 1; post <= 8; ++post) ann.Bets.push_back({61, {post}, 1});
-  BettorPlan bob{"Bob", {{62, {1, 2}, 4}, {63, {2, 1}, 3}, {64, {1, 2, 3}, 5}}};
+  BettorPlan ann{"Ann", {{key::F1, {1}, 10}, {key::F2, {2}, 5}}};
+  for (int post = 1; post <= 8; ++post) ann.Bets.push_back({key::F3, {post}, 1});
+  BettorPlan bob{"Bob", {{key::F4, {1, 2}, 4}, {key::F5, {2, 1}, 3}, {key::F6, {1, 2, 3}, 5}}};
   return {ann, bob};
 }
 
@@ -94,13 +93,13 @@ class Player : public HeadlessScreen {
 
   void Answer() {
     if (Starts("Kes-Tora")) return Type("s");
-    if (Starts("How many bettors?")) return Extended(kDown), Press(kEnter);
-    if (Has("please enter your name:")) return Type(bettors_[signed_up_++].Name), Press(kEnter);
+    if (Starts("How many bettors?")) return Extended(key::Down), Press(key::Enter);
+    if (Has("please enter your name:")) return Type(bettors_[signed_up_++].Name), Press(key::Enter);
     if (Starts("Game ") && Has(". Post 1, ")) return OnBoard();
     if (Has("Press any key")) return Press(' ');
     if (Starts("Please select the") || Starts("Post ")) return ChoosePost();
     if (Starts("Please enter the amount"))
-      return Type(std::to_string(bet().Dollars)), Press(kEnter);
+      return Type(std::to_string(bet().Dollars)), Press(key::Enter);
     if (Has("Is this bet correct?")) return Type("y");
     if (Starts("Do you wish to place another bet?"))
       return Type(++bet_ < plan().Bets.size() ? "y" : "n");
@@ -119,7 +118,7 @@ class Player : public HeadlessScreen {
       if (!Starts("Game 1, " + bettors_[b].Name + " ")) continue;
       if (b != current_) current_ = b, bet_ = 0;
     }
-    if (bet_ >= plan().Bets.size()) return Press(kEsc);
+    if (bet_ >= plan().Bets.size()) return Press(key::Esc);
     pick_ = 0;
     Extended(bet().Key);
   }
@@ -131,10 +130,10 @@ class Player : public HeadlessScreen {
     const std::string said = heard_.substr(heard_.rfind("Post "));
     ASSERT_TRUE(std::regex_search(said, m, post)) << heard_;
     const int on = std::stoi(m[1]), wanted = bet().Posts[pick_];
-    if (on < wanted) return Extended(kDown);
-    if (on > wanted) return Extended(kUp);
+    if (on < wanted) return Extended(key::Down);
+    if (on > wanted) return Extended(key::Up);
     ++pick_;
-    Press(kEnter);
+    Press(key::Enter);
   }
 
   // The results heard: the placed posts with their odds and the three combination prices. Every
@@ -172,13 +171,13 @@ class Player : public HeadlessScreen {
           return stake * over / under;
         };
         const int a = p.Posts[0], c = p.Posts.size() > 1 ? p.Posts[1] : 0;
-        if (p.Key == 59 && a == f) cents += straight("win");
-        if (p.Key == 60 && (a == f || a == s)) cents += straight("place");
-        if (p.Key == 61 && (a == f || a == s || a == t)) cents += straight("show");
-        if (p.Key == 62 && ((a == f && c == s) || (a == s && c == f)))
+        if (p.Key == key::F1 && a == f) cents += straight("win");
+        if (p.Key == key::F2 && (a == f || a == s)) cents += straight("place");
+        if (p.Key == key::F3 && (a == f || a == s || a == t)) cents += straight("show");
+        if (p.Key == key::F4 && ((a == f && c == s) || (a == s && c == f)))
           cents += stake * combination("Quinela");
-        if (p.Key == 63 && a == f && c == s) cents += stake * combination("Perfecta");
-        if (p.Key == 64 && a == f && c == s && p.Posts[2] == t)
+        if (p.Key == key::F5 && a == f && c == s) cents += stake * combination("Perfecta");
+        if (p.Key == key::F6 && a == f && c == s && p.Posts[2] == t)
           cents += combination("Trifecta") * 100;
       }
       Expected[b.Name] = cents;

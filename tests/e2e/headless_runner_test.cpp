@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/headless/transcript.h"
+#include "support/test_run.h"
 
 extern char** environ;
 
@@ -343,29 +344,18 @@ class CutCard : public HeadlessRunner {
     CopyPlayersFile();
   }
 
-  // The text after `"key":` in a transcript line, up to the closing quote or comma.
-  static std::string Field(const std::string& line, const std::string& key) {
-    const std::string quoted = "\"" + key + "\":";
-    const std::size_t at = line.find(quoted);
-    if (at == std::string::npos) return {};
-    std::size_t from = at + quoted.size();
-    const bool text = line[from] == '"';
-    from += text;
-    return line.substr(from, line.find(text ? '"' : ',', from) - from);
-  }
-
   void ReadKeyReads() {
     KeyRead read;
     for (std::size_t i = 0; i < whole_.size(); ++i) {
-      const std::string& line = whole_[i];
-      if (line.starts_with(R"({"op":"DrawText")")) {
-        const std::string text = Field(line, "s");
+      const Call call = ReadCall(whole_[i]);
+      if (call.Op == "DrawText") {
+        const std::string& text = call.S;
         read.Texts.push_back(text);
         if (text.size() > 2 && std::isdigit(text[0]) && text[1] == ' ' && std::isupper(text[2])) {
           ++read.ScoreRows;  // "post Name"
         }
-      } else if (line.starts_with(R"({"op":"ReadKeyCode")")) {
-        read.Code = std::stoi(Field(line, "code"));
+      } else if (call.Op == "ReadKeyCode") {
+        read.Code = static_cast<int>(call.Int("code"));
         read.Line = i;
         reads_.push_back(read);
         read = KeyRead{};

@@ -6,23 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_screen.h"
+#include "support/test_run.h"
 
 namespace kestora {
 namespace {
 
 using ::testing::ElementsAre;
 
-struct Recorded {
-  HeadlessScreen headless;
-  std::vector<std::string> lines;
-  TranscriptScreen screen{headless, [this](std::string_view line) { lines.emplace_back(line); }};
-
-  explicit Recorded(std::vector<KeyCode> keys = {}) : headless(std::move(keys)) {}
-};
-
 TEST(Transcript, TextCallsCarryTheColourAndScaleInForce) {
-  Recorded r;
+  TestRun r;
   r.screen.DrawText(0, 0, "a");
   r.screen.SetDrawColour(60);
   r.screen.SetTextScale(7, 10, 7, 10);
@@ -40,7 +32,7 @@ TEST(Transcript, TextCallsCarryTheColourAndScaleInForce) {
 }
 
 TEST(Transcript, LinesCarryThicknessUntilGraphicsAreEnteredAgain) {
-  Recorded r;
+  TestRun r;
   r.screen.DrawLine(1, 2, 3, 4);
   r.screen.SetThickLines();
   r.screen.SetDrawColour(-5);
@@ -53,7 +45,7 @@ TEST(Transcript, LinesCarryThicknessUntilGraphicsAreEnteredAgain) {
 }
 
 TEST(Transcript, BoxesCarryTheFillColourNotTheDrawColour) {
-  Recorded r;
+  TestRun r;
   r.screen.SetFillColour(3);
   r.screen.SetDrawColour(60);
   r.screen.FillBox(-10, 0, 700, 20);
@@ -61,7 +53,7 @@ TEST(Transcript, BoxesCarryTheFillColourNotTheDrawColour) {
 }
 
 TEST(Transcript, EveryKeyCodeDeliveredIsOneLineAndAReadPastTheScriptIsNone) {
-  Recorded r({0, 59, 13});
+  TestRun r({0, 59, 13});
   for (int i = 0; i < 3; ++i) r.screen.ReadKeyCode();
   EXPECT_THROW(r.screen.ReadKeyCode(), RunEnd);
   r.screen.RecordExit(120);
@@ -71,7 +63,7 @@ TEST(Transcript, EveryKeyCodeDeliveredIsOneLineAndAReadPastTheScriptIsNone) {
 }
 
 TEST(Transcript, TimerSpeakerTextScreenAndClockCalls) {
-  Recorded r;
+  TestRun r;
   r.screen.Wait(20);
   r.screen.StartTone(200);
   r.screen.StopTone();
@@ -88,7 +80,7 @@ TEST(Transcript, TimerSpeakerTextScreenAndClockCalls) {
 }
 
 TEST(Transcript, EndRunIsRecordedBeforeItEndsTheRun) {
-  Recorded r;
+  TestRun r;
   testing::internal::CaptureStderr();
   try {
     r.screen.EndRun(2, "Runtime error 2: cannot open players.kst");
