@@ -25,6 +25,12 @@ class DataFiles {
 
   // Where the files are kept, as words that follow "in" in a message ("the folder /home/ann").
   virtual std::string_view Where() const = 0;
+
+  // Takes the exclusive right to update `name`, waiting while another run holds it, so that
+  // reading the file as it is now and replacing it is one step no other run comes between.
+  // Returns 0, or the errno value that says why it cannot be taken. EndUpdate gives it back.
+  virtual int BeginUpdate(std::string_view name) = 0;
+  virtual void EndUpdate() = 0;
 };
 
 }  // namespace kestora

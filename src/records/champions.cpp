@@ -41,6 +41,34 @@ void DrawChampionsTable(Run& run) {
   ReadKey(run);
 }
 
+void EnterBettors(Run& run) {
+  for (int b = 1; b <= run.card.BettorCount; ++b) {
+    EnterChampion(run.champions, run.betting.Bettors[b]);
+  }
+}
+
+// Creates the champions file empty, unless another card has saved one since it was found missing.
+// A failure is not reported: the file is written again at the end of the card.
+void CreateEmptyChampionsFile(Run& run) {
+  DataFileUpdate update(run, kChampionsFileName);
+  const bool missing = run.files.OpenForReading(kChampionsFileName) == ENOENT;
+  run.files.CloseReading();
+  if (update.Held() && missing) run.files.ReplaceFile(kChampionsFileName, "");
+}
+
+void TakeTableOnDisk(Run& run) {
+  Champions now;
+  const int error = ReadChampionsFile(run.files, now);
+  if (error == 0) {
+    run.champions = now;
+    return;
+  }
+  FixedText<160> message("Could not read hiscore.kst again before saving: ");
+  message.Append(std::strerror(error));
+  message.Append("; it is replaced with this card's table");
+  run.io.Warn(message);
+}
+
 }  // namespace
 
 // A champions file that exists but cannot be read is never replaced: this card starts from a
@@ -48,7 +76,7 @@ void DrawChampionsTable(Run& run) {
 void ShowChampions(Run& run) {
   const int error = ReadChampionsFile(run.files, run.champions);
   if (error == ENOENT) {
-    run.files.ReplaceFile(kChampionsFileName, "");
+    CreateEmptyChampionsFile(run);
     return;
   }
   if (error != 0) {
@@ -62,12 +90,20 @@ void ShowChampions(Run& run) {
   DrawChampionsTable(run);
 }
 
+// Another card may have saved the table since this one loaded it: this card's bettors are
+// entered into the table on disk now. A file that can no longer be read is replaced with the
+// table this card holds, and the warning says so.
 void RecordChampions(Run& run) {
-  for (int b = 1; b <= run.card.BettorCount; ++b) {
-    EnterChampion(run.champions, run.betting.Bettors[b]);
+  if (run.champions.LeaveFileAlone) {
+    EnterBettors(run);
+  } else {
+    DataFileUpdate update(run, kChampionsFileName);
+    if (update.Held()) TakeTableOnDisk(run);
+    EnterBettors(run);
+    update.Save(FormatChampionsFile(run.champions));
   }
+  // The table from here on is the table as saved: amounts in whole cents.
   const FixedText<1024> text = FormatChampionsFile(run.champions);
-  if (!run.champions.LeaveFileAlone) SaveDataFile(run, kChampionsFileName, text);
   TextBytes saved(text);
   ReadChampionEntries(saved, run.champions);
 }

@@ -1,6 +1,8 @@
 #include "records/players_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -187,6 +189,31 @@ PlayersFileResult ReadStatistics(DosText& text, Roster& roster) {
   return result;
 }
 
+std::int16_t SaturatingSum(int a, int b, int c) {
+  const int sum = a + b + c;
+  return static_cast<std::int16_t>(std::clamp(sum, INT16_MIN, INT16_MAX));
+}
+
+void AddThisCardToFileOnDisk(Run& run, Roster& saved) {
+  Roster now;
+  const PlayersFileResult read = ReadPlayersFile(run.files, now);
+  if (read.Code != 0) {
+    FixedText<240> message("Could not read players.kst again before saving (");
+    message.Append(read.Message);
+    message.Append("); it is replaced with this card's statistics");
+    run.io.Warn(message);
+    return;
+  }
+  constexpr std::int16_t Player::*kCounts[] = {&Player::Wins, &Player::Places, &Player::Shows,
+                                               &Player::Games};
+  for (int i = 1; i <= kRosterSize; ++i) {
+    for (const auto count : kCounts) {
+      saved[i].*count =
+          SaturatingSum(now[i].*count, run.roster[i].*count, -(run.roster_as_loaded[i].*count));
+    }
+  }
+}
+
 }  // namespace
 
 PlayersFileResult ReadPlayersFile(DataFiles& files, Roster& roster) {
@@ -225,10 +252,17 @@ void LoadPlayersFile(Run& run) {
     EndRunWithReport(run.io, result.Code, result.Message,
                      AdviceFor(result.Code, run.files.Where()));
   }
+  run.roster_as_loaded = run.roster;
 }
 
+// Another card may have saved the file since this one loaded it: this card's games, wins, places
+// and shows are added to the counts on disk now. A file that can no longer be read is replaced
+// with this card's statistics, and the warning says so.
 void SavePlayersFile(Run& run) {
-  SaveDataFile(run, kPlayersFileName, FormatPlayersFile(run.roster));
+  DataFileUpdate update(run, kPlayersFileName);
+  Roster saved = run.roster;
+  if (update.Held()) AddThisCardToFileOnDisk(run, saved);
+  update.Save(FormatPlayersFile(saved));
 }
 
 }  // namespace kestora

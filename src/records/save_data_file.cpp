@@ -7,14 +7,21 @@
 
 namespace kestora {
 
-void SaveDataFile(Run& run, std::string_view name, std::string_view content) {
-  const int error = run.files.ReplaceFile(name, content);
+DataFileUpdate::DataFileUpdate(Run& run, std::string_view name)
+    : run_(run), name_(name), error_(run.files.BeginUpdate(name)) {}
+
+DataFileUpdate::~DataFileUpdate() {
+  if (Held()) run_.files.EndUpdate();
+}
+
+void DataFileUpdate::Save(std::string_view content) {
+  const int error = Held() ? run_.files.ReplaceFile(name_, content) : error_;
   if (error == 0) return;
   FixedText<120> message("Could not save ");
-  message.Append(name);
+  message.Append(name_);
   message.Append(": ");
   message.Append(std::strerror(error));
-  run.io.Warn(message);
+  run_.io.Warn(message);
 }
 
 }  // namespace kestora

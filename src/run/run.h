@@ -18,6 +18,7 @@ struct Run {
   Random& random;
   CardState card{};
   Roster roster{};
+  Roster roster_as_loaded{};  // the statistics as read at start-up, to tell this card's changes
   GameState game{};
   Tote tote{};
   BettingState betting{};

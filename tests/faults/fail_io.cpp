@@ -6,6 +6,7 @@
 //   rename   renaming it over the old file fails (EXDEV)
 //   kill     the process is killed by SIGKILL between the write and the rename
 //   read     reading fails (EIO) once KESTORA_FAULT_AFTER bytes (default 100) have been read
+//   slow     every write waits 100 ms first, so that saves of two runs overlap
 // Only files whose paths contain KESTORA_FAULT_FILE (default ".kst") are affected.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -86,6 +87,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     errno = ENOSPC;
     return -1;
   }
+  if (fd >= 0 && fd < kMaxTracked && tracked[fd] && FaultIs("slow")) usleep(100000);
   return Next<ssize_t (*)(int, const void*, size_t)>("write")(fd, data, size);
 }
 

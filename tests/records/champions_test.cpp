@@ -318,6 +318,51 @@ TEST(RecordChampions, FailedSaveWarnsOnceAndTheNewTableIsStillShown) {
   EXPECT_EQ(r.run.card.LastKey, 'y');
 }
 
+TEST(RecordChampions, EntersThisCardsBettorsIntoTheTableAnotherCardSavedMeanwhile) {
+  TestRun r({' ', ' '});
+  r.files.Files[kFile] = FileLine("Old", 100);
+  ShowChampions(r.run);
+  r.files.OnUpdate = [](MemoryFiles& files) {
+    files.Files[kFile] = FileLine("Zed", 9000) + FileLine(Padded("Old"), 100);
+  };
+  SignUp(r.run, {{"Ann", 4200}});
+  RecordChampions(r.run);
+  std::string expected =
+      FileLine(Padded("Zed"), 9000) + FileLine("Ann", 4200) + FileLine(Padded("Old"), 100);
+  for (int k = 4; k <= 10; ++k) expected += FileLine("", 0);
+  EXPECT_EQ(r.files.Files.at(kFile), expected);
+  EXPECT_EQ(r.files.Updating, "");
+  EXPECT_TRUE(r.Only({"Warn"}).empty());
+
+  // Without another writer the same card writes the same bytes as ever.
+  TestRun alone({' ', ' '});
+  alone.files.Files[kFile] = FileLine("Old", 100);
+  ShowChampions(alone.run);
+  SignUp(alone.run, {{"Ann", 4200}});
+  RecordChampions(alone.run);
+  expected = FileLine("Ann", 4200) + FileLine(Padded("Old"), 100);
+  for (int k = 3; k <= 10; ++k) expected += FileLine("", 0);
+  EXPECT_EQ(alone.files.Files.at(kFile), expected);
+}
+
+TEST(RecordChampions, ATableThatCanNoLongerBeReadIsReplacedWithThisCardsAndSaysSo) {
+  TestRun r({' '});
+  r.files.Files[kFile] = FileLine("Old", 100);
+  ShowChampions(r.run);
+  r.files.OnUpdate = [](MemoryFiles& files) {
+    files.FailRead = EIO;
+    files.FailReadAfter = 3;
+  };
+  SignUp(r.run, {{"Ann", 4200}});
+  RecordChampions(r.run);
+  const std::string top_two = FileLine("Ann", 4200) + FileLine(Padded("Old"), 100);
+  EXPECT_EQ(r.files.Files.at(kFile).substr(0, top_two.size()), top_two);
+  const std::vector<std::string> warnings = r.Only({"Warn"});
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr("Could not read hiscore.kst again before saving: "
+                                     "Input/output error; it is replaced with this card's table"));
+}
+
 // An amount with a fraction of a cent shows rounded as RealToText rounds until the table is
 // saved, and is saved as its whole cents.
 TEST(RecordChampions, AFractionOfACentShowsRoundedAndIsSavedTruncated) {

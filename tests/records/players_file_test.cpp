@@ -1,5 +1,6 @@
 #include "records/players_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -284,6 +285,54 @@ TEST(LoadPlayersFile, AFailureShowsItsReportOnTheTextScreenThenEndsTheRun) {
     }
     EXPECT_EQ(advice.rfind(c.Advice, 0), 0u) << advice;
   }
+}
+
+// A card that loaded `start`, then played: player 1 one more game and a win, player 2 a game.
+struct PlayedCard {
+  explicit PlayedCard(const std::string& start) {
+    r.files.Files["players.kst"] = start;
+    LoadPlayersFile(r.run);
+    for (const int i : {1, 2}) CountOneMore(r.run.roster[i].Games);
+    CountOneMore(r.run.roster[1].Wins);
+  }
+  const std::string& Saved() {
+    SavePlayersFile(r.run);
+    return r.files.Files.at("players.kst");
+  }
+  TestRun r;
+};
+
+TEST(SavePlayersFile, WithNoOtherWriterWritesExactlyThisCardsStatistics) {
+  PlayedCard card("3 1 0 7\n" + Lines(49, "5  5 5 5", "\n"));
+  EXPECT_EQ(card.Saved(), "4 1 0 8\r\n5 5 5 6\r\n" + Lines(48, "5 5 5 5", "\r\n"));
+  EXPECT_TRUE(card.r.Only({"Warn"}).empty());
+}
+
+TEST(SavePlayersFile, AddsThisCardsCountsToTheFileAsAnotherCardLeftIt) {
+  PlayedCard card(Lines(50, "0 0 0 0", "\r\n"));
+  // Another card saved meanwhile: every player has 2 more games, player 2 stands at the top.
+  card.r.files.OnUpdate = [](MemoryFiles& files) {
+    files.Files["players.kst"] = "1 0 0 2\r\n32767 0 0 32767\r\n" + Lines(48, "0 1 0 2", "\r\n");
+  };
+  EXPECT_EQ(card.Saved(), "2 0 0 3\r\n32767 0 0 32767\r\n" + Lines(48, "0 1 0 2", "\r\n"));
+  EXPECT_EQ(card.r.files.Updating, "");  // the update was given back
+}
+
+TEST(SavePlayersFile, AFileThatCanNoLongerBeReadIsReplacedWithThisCardAndSaysSo) {
+  PlayedCard card(Lines(50, "1 1 1 1", "\r\n"));
+  card.r.files.OnUpdate = [](MemoryFiles& files) { files.Files["players.kst"] = "1 x\r\n"; };
+  EXPECT_EQ(card.Saved(), "2 1 1 2\r\n1 1 1 2\r\n" + Lines(48, "1 1 1 1", "\r\n"));
+  const std::vector<std::string> warnings = card.r.Only({"Warn"});
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], testing::HasSubstr("Could not read players.kst again before saving "
+                                              "(Runtime error 106: players.kst line 1"));
+}
+
+TEST(CareerCounts, StopAt32767InsteadOfWrapping) {
+  std::int16_t count = 32766;
+  CountOneMore(count);
+  CountOneMore(count);
+  EXPECT_EQ(count, 32767);
 }
 
 }  // namespace

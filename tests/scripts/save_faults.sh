@@ -21,15 +21,16 @@ prepare() {
   cp "$work/run/hiscore.kst" "$work/hiscore.before"
 }
 
-run_with_fault() {
+run_with_fault() {  # run_with_fault FAULT [PATH PART]
   echo "$keys" | env LD_PRELOAD="$shim" KESTORA_FAULT="$1" ${2:+KESTORA_FAULT_FILE="$2"} \
     ASAN_OPTIONS=verify_asan_link_order=0 "$runner" --keys - --dir "$work/run" \
     >/dev/null 2>"$work/stderr"
 }
 
-for fault in create write fsync rename; do
+# "create .tmp-": the lock is taken, creating the temporary file fails.
+for fault in create "create .tmp-" write fsync rename; do
   prepare
-  run_with_fault "$fault"
+  run_with_fault $fault
   code=$?
   [ "$code" -eq 0 ] || fail "$fault: exit code $code, want 0"
   cmp -s "$work/run/players.kst" "$work/players.before" || fail "$fault: players.kst changed"
@@ -45,6 +46,10 @@ code=$?
 [ "$code" -eq 137 ] || fail "kill: exit code $code, want 137 (SIGKILL)"
 cmp -s "$work/run/players.kst" "$work/players.before" || fail "kill: players.kst changed"
 cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "kill: hiscore.kst changed"
+# The next save clears what the killed one left (its temporary file and lock file).
+run_with_fault none
+leftovers=$(ls "$work/run" | grep -v '^players.kst$' | grep -v '^hiscore.kst$')
+[ -z "$leftovers" ] || fail "kill: a later save left $leftovers"
 
 # A read error in players.kst after 100 bytes is run-time error 100, with nothing written; in
 # hiscore.kst it leaves that file as it was while the card plays and saves players.kst.

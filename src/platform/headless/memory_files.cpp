@@ -24,6 +24,12 @@ int MemoryFiles::ReadByte() {
   return static_cast<unsigned char>((*reading_)[position_++]);
 }
 
+int MemoryFiles::BeginUpdate(std::string_view name) {
+  Updating = name;
+  if (OnUpdate) OnUpdate(*this);
+  return 0;
+}
+
 int MemoryFiles::ReplaceFile(std::string_view name, std::string_view content) {
   if (FailReplace != 0) return FailReplace;
   Files[std::string(name)] = std::string(content);

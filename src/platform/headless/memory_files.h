@@ -1,5 +1,6 @@
 #pragma once
 // Data files held in memory, for tests and in-process soak runs; faults can be injected.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -15,11 +16,16 @@ class MemoryFiles : public DataFiles {
   void CloseReading() override { reading_ = nullptr; }
   int ReplaceFile(std::string_view name, std::string_view content) override;
   std::string_view Where() const override { return "memory"; }
+  int BeginUpdate(std::string_view name) override;
+  void EndUpdate() override { Updating.clear(); }
 
   std::map<std::string, std::string, std::less<>> Files;
-  int FailOpen = 0;     // errno returned by every open, when not 0
-  int FailReplace = 0;  // errno returned by every replace, when not 0 (the old file stays)
-  int FailRead = 0;     // errno of a read that fails after FailReadAfter bytes, when not 0
+  int FailOpen = 0;      // errno returned by every open, when not 0
+  int FailReplace = 0;   // errno returned by every replace, when not 0 (the old file stays)
+  std::string Updating;  // the file whose update is held, "" when none
+  // Called once an update is taken, as another run that saved just before would change the file.
+  std::function<void(MemoryFiles&)> OnUpdate;
+  int FailRead = 0;  // errno of a read that fails after FailReadAfter bytes, when not 0
   std::size_t FailReadAfter = 0;
 
  private:

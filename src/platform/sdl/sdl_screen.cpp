@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_screen.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -383,13 +384,16 @@ void SdlScreen::PresentNow() {
 }
 
 // F12: the picture as the window shows it, Shift+F12: the 640 x 350 frame, as kestora-NNNN.png
-// in the working directory, the first number not yet taken.
+// in the working directory, the first number not yet taken by a file or a link. The file is
+// created new and a link is never followed.
 void SdlScreen::SaveScreenshot(bool raw) {
   char name[32];
   for (int n = 1; n <= 9999; ++n) {
     std::snprintf(name, sizeof name, "kestora-%04d.png", n);
-    if (access(name, F_OK) == 0) continue;
-    const bool saved = raw ? WritePng(Visible(), name) : window_.SavePicture(Visible(), name);
+    struct stat taken;
+    if (lstat(name, &taken) == 0) continue;
+    const bool saved =
+        raw ? WritePng(Visible(), name, PngOpen::kCreateNew) : window_.SavePicture(Visible(), name);
     if (!raw) {  // the picture was presented with it
       presented_generation_ = Generation();
       last_present_ = Clock::now();

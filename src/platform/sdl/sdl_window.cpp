@@ -141,7 +141,7 @@ bool SdlWindow::SavePicture(const Frame& frame, const char* path) {
       !pixels.empty() &&
       SDL_RenderReadPixels(renderer_, &*picture, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                            picture->w * static_cast<int>(sizeof(std::uint32_t))) == 0 &&
-      WriteArgbPng(pixels.data(), picture->w, picture->h, path);
+      WriteArgbPng(pixels.data(), picture->w, picture->h, path, PngOpen::kCreateNew);
   SDL_RenderPresent(renderer_);
   stale_ = false;
   return saved;

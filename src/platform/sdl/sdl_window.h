@@ -32,7 +32,8 @@ class SdlWindow {
 
   void Present(const Frame& frame);
   // Presents `frame` and saves the picture as the window shows it (the display mode's shape, at
-  // the window's size) as a PNG at `path`; false when it cannot be read or written.
+  // the window's size) as a new PNG at `path`, never through an existing file or link; false
+  // when it cannot be read or written.
   bool SavePicture(const Frame& frame, const char* path);
   // The window shows something stale (exposed, resized): present again even if the frame is
   // unchanged.

@@ -17,14 +17,19 @@ int WriteAll(int fd, std::string_view content);
 class FilePath {
  public:
   bool Append(std::string_view s);
-  bool AppendNumber(long n);
   const char* c_str() const { return chars_; }
+  std::string_view View() const { return std::string_view(chars_, length_); }
+  // The folder part, up to and including the last "/" ("" when there is none).
+  std::string_view Folder() const;
 
  private:
   char chars_[PATH_MAX] = {};
   std::size_t length_ = 0;
 };
 
+// A data file that is a symlink is read and replaced through it: the file it points to is
+// replaced in its own folder, and the link stays. Replacing keeps the old file's permission bits
+// and is refused for a file the user may not write.
 class FolderFiles : public DataFiles {
  public:
   // `folder` is where players.kst and hiscore.kst live; "" means the current directory.
@@ -37,17 +42,20 @@ class FolderFiles : public DataFiles {
   int ReadByte() override;
   int ReadError() const override { return read_error_; }
   void CloseReading() override;
-  // Writes a temporary file beside `name`, flushes it to disk and renames it over `name`; on any
-  // failure the temporary file is removed and the old file stays as it was.
+  // Writes a new temporary file of a unique name beside the file, flushes it to disk and renames
+  // it over the file; on any failure the temporary file is removed and the old file stays.
   int ReplaceFile(std::string_view name, std::string_view content) override;
   // "the folder <absolute path>", the working directory's for "".
   std::string_view Where() const override { return where_; }
+  // Locks "<file>.lock" beside the file (flock), then removes the temporary files of saves that
+  // were killed before their rename. The lock file is removed again by EndUpdate.
+  int BeginUpdate(std::string_view name) override;
+  void EndUpdate() override;
 
  private:
-  // The path of `name` in the folder; false when it is too long.
-  bool PathOf(std::string_view name, FilePath& path) const;
-  int WriteTemporary(const FilePath& path, std::string_view content) const;
-  void FlushFolder() const;
+  // The path of `name` in the folder, its symlinks followed; 0 or errno.
+  int TargetOf(std::string_view name, FilePath& target) const;
+  void FlushFolder(const FilePath& target) const;
 
   std::string folder_;
   std::string where_;
@@ -56,6 +64,8 @@ class FolderFiles : public DataFiles {
   std::size_t buffered_ = 0;
   std::size_t position_ = 0;
   int read_error_ = 0;
+  int lock_fd_ = -1;
+  FilePath lock_path_;
 };
 
 }  // namespace kestora

@@ -1,6 +1,8 @@
 #include "platform/shared/png_writer.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -34,8 +36,21 @@ bool WriteRows(std::FILE* file, const PngSource& source) {
   return true;
 }
 
-bool WriteFile(const PngSource& source, const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
+std::FILE* Open(const char* path, PngOpen how) {
+  if (how == PngOpen::kReplace) return std::fopen(path, "wb");
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    std::remove(path);
+  }
+  return file;
+}
+
+// A file not written whole is removed; one that could not be opened is not touched.
+bool WriteFile(const PngSource& source, const char* path, PngOpen how) {
+  std::FILE* file = Open(path, how);
   if (!file) return false;
   const bool written = WriteRows(file, source);
   const bool closed = std::fclose(file) == 0;
@@ -85,12 +100,12 @@ struct ArgbSource : PngSource {
 
 }  // namespace
 
-bool WritePng(const Frame& frame, const char* path) {
-  return WriteFile(FrameSource(frame), path);
+bool WritePng(const Frame& frame, const char* path, PngOpen how) {
+  return WriteFile(FrameSource(frame), path, how);
 }
 
-bool WriteArgbPng(const std::uint32_t* argb, int width, int height, const char* path) {
-  return WriteFile(ArgbSource(argb, width, height), path);
+bool WriteArgbPng(const std::uint32_t* argb, int width, int height, const char* path, PngOpen how) {
+  return WriteFile(ArgbSource(argb, width, height), path, how);
 }
 
 }  // namespace kestora

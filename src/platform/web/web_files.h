@@ -33,6 +33,8 @@ class WebFiles : public DataFiles {
   // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
   std::string_view Where() const override { return "this browser's storage"; }
+  int BeginUpdate(std::string_view name) override { return folder_.BeginUpdate(name); }
+  void EndUpdate() override { folder_.EndUpdate(); }
 
  private:
   FolderFiles folder_;

@@ -1,13 +1,19 @@
 #include "platform/shared/folder_files.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kestora {
@@ -106,6 +112,73 @@ TEST_F(FolderFilesTest, AFailedReplaceKeepsTheOldEntryAndRemovesTheTemporary) {
 TEST_F(FolderFilesTest, ReplaceInAMissingFolderFailsWithItsErrno) {
   FolderFiles files((folder_ / "absent").string());
   EXPECT_EQ(files.ReplaceFile("players.kst", "new"), ENOENT);
+}
+
+// An update clears the temporary files that killed saves left (unlocked, of the game's own
+// pattern) and nothing else: not one a live save holds locked, not another program's file.
+TEST_F(FolderFilesTest, AnUpdateClearsOnlyTheTemporaryFilesOfDeadSaves) {
+  Put("players.kst", "old");
+  Put("players.kst.tmp-deadsave", "torn");
+  Put("players.kst.tmp-livesave", "being written");
+  Put("players.kst.tmp1234", "not of this pattern");
+  Put("players.kst.tmp-short", "not of this pattern");
+  const int live = open((folder_ / "players.kst.tmp-livesave").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  FolderFiles files(folder_.string());
+  ASSERT_EQ(files.BeginUpdate("players.kst"), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "players.kst.lock"));
+  ASSERT_EQ(files.ReplaceFile("players.kst", "new"), 0);
+  files.EndUpdate();
+  close(live);
+  EXPECT_THAT(Names(),
+              testing::UnorderedElementsAre("players.kst", "players.kst.tmp-livesave",
+                                            "players.kst.tmp1234", "players.kst.tmp-short"));
+}
+
+TEST_F(FolderFilesTest, ASecondUpdateWaitsUntilTheFirstIsGivenBack) {
+  Put("hiscore.kst", "");
+  FolderFiles first(folder_.string()), second(folder_.string());
+  ASSERT_EQ(first.BeginUpdate("hiscore.kst"), 0);
+  std::atomic<bool> taken = false;
+  std::thread other([&] {
+    EXPECT_EQ(second.BeginUpdate("hiscore.kst"), 0);
+    taken = true;
+    second.EndUpdate();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(taken);
+  first.EndUpdate();
+  other.join();
+  EXPECT_TRUE(taken);
+  EXPECT_THAT(Names(), testing::ElementsAre("hiscore.kst"));
+}
+
+TEST_F(FolderFilesTest, ReplaceKeepsThePermissionBitsAndRefusesAFileItMayNotWrite) {
+  Put("hiscore.kst", "old");
+  ASSERT_EQ(chmod((folder_ / "hiscore.kst").c_str(), 0600), 0);
+  FolderFiles files(folder_.string());
+  ASSERT_EQ(files.ReplaceFile("hiscore.kst", "new"), 0);
+  EXPECT_EQ(fs::status(folder_ / "hiscore.kst").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root (tests/scripts/bad_folders.sh)";
+  ASSERT_EQ(chmod((folder_ / "hiscore.kst").c_str(), 0444), 0);
+  EXPECT_EQ(files.ReplaceFile("hiscore.kst", "newer"), EACCES);
+}
+
+TEST_F(FolderFilesTest, ASymlinkIsFollowedAndItsTargetReplacedInItsOwnFolder) {
+  fs::create_directory(folder_ / "elsewhere");
+  Put("elsewhere/stats", "old");
+  fs::create_symlink("elsewhere/stats", folder_ / "players.kst");
+  FolderFiles files(folder_.string());
+  ASSERT_EQ(files.BeginUpdate("players.kst"), 0);
+  ASSERT_EQ(files.ReplaceFile("players.kst", "new"), 0);
+  files.EndUpdate();
+  EXPECT_TRUE(fs::is_symlink(folder_ / "players.kst"));
+  ASSERT_EQ(files.OpenForReading("players.kst"), 0);
+  EXPECT_EQ(ReadAll(files), "new");
+  EXPECT_THAT(Names(), testing::UnorderedElementsAre("players.kst", "elsewhere"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "elsewhere"), {}), 1);
 }
 
 }  // namespace

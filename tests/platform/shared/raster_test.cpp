@@ -475,5 +475,27 @@ TEST(PngWriterTest, AnUnwritablePathFailsAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// F12's screenshots never write through a name that is taken, not even by a dangling link.
+TEST(PngWriterTest, ANewScreenshotNeverWritesThroughATakenName) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "raster_new_png";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_symlink(dir / "outside.png", dir / "link.png");
+  std::ofstream(dir / "taken.png") << "keep";
+
+  const auto create_new = [&](const char* name) {
+    return WritePng(Frame{}, (dir / name).c_str(), PngOpen::kCreateNew);
+  };
+  EXPECT_FALSE(create_new("link.png"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "outside.png")));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+  EXPECT_FALSE(create_new("taken.png"));
+  EXPECT_EQ(ReadBytes((dir / "taken.png").string()), "keep");
+  EXPECT_TRUE(create_new("free.png"));
+  EXPECT_EQ(ReadPalettePng((dir / "free.png").string()).Width, kScreenWidth);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kestora
