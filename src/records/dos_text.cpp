@@ -8,13 +8,17 @@ constexpr int kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 
 }  // namespace
 
+// Marks repeated at the start (as editors that add one on every save leave them) are all
+// skipped, so a name saved first in the champions file can never come to begin with one.
 DosText::DosText(ByteSource& source) : source_(source) {
-  while (started_ < 3) {
-    const int c = source_.Next();
-    start_[started_++] = c;
-    if (c != kByteOrderMark[started_ - 1]) return;
+  for (;;) {
+    started_ = 0;
+    while (started_ < 3) {
+      const int c = source_.Next();
+      start_[started_++] = c;
+      if (c != kByteOrderMark[started_ - 1]) return;
+    }
   }
-  replayed_ = started_;  // the whole mark was read: skip it
 }
 
 int DosText::Next() {

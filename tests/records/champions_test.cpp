@@ -102,7 +102,7 @@ TEST(ChampionsFile, ReadsNamesAsTheirFirstTwentyCharactersAndTheNextNumberAsCent
        TopTen({{Padded("Bob"), 9}, {Padded("Alice"), 5000000}}), 2},
       {"a Ctrl-Z line is no sixth champion", FileLine("Bob", 9) + "\x1a\r\n",
        TopTen({{Padded("Bob"), 9}}), 1},
-      {"a leading byte-order mark is skipped", "\xEF\xBB\xBF" + FileLine("Bob", 9),
+      {"leading byte-order marks are skipped", "\xEF\xBB\xBF\xEF\xBB\xBF" + FileLine("Bob", 9),
        TopTen({{Padded("Bob"), 9}}), 1},
       {"rest of the line skipped", "Ann                    77 junk 88\r\n" + FileLine("Bob", 5),
        TopTen({{Padded("Ann"), 77}, {Padded("Bob"), 5}}), 2},
