@@ -27,7 +27,7 @@ namespace {
 
 int RunHeadless(const RunnerOptions& options) {
   FolderJournal journal_store(options.Dir);
-  if (!options.Resume && journal_store.Present()) {
+  if (!options.Resume && journal_store.Present() && !journal_store.InUse()) {
     Complain(journal_store.Path() +
              ": a card cut off earlier is journaled here; --resume goes on with it");
     return kRunnerUsageError;

@@ -21,9 +21,9 @@ prepare() {
   cp "$work/run/hiscore.kst" "$work/hiscore.before"
 }
 
-run_with_fault() {  # run_with_fault FAULT [PATH PART]
+run_with_fault() {  # run_with_fault FAULT [PATH PART [RUNNER OPTION]]
   echo "$keys" | env LD_PRELOAD="$shim" KESTORA_FAULT="$1" ${2:+KESTORA_FAULT_FILE="$2"} \
-    ASAN_OPTIONS=verify_asan_link_order=0 "$runner" --keys - --dir "$work/run" \
+    ASAN_OPTIONS=verify_asan_link_order=0 "$runner" --keys - --dir "$work/run" ${3:-} \
     >/dev/null 2>"$work/stderr"
 }
 
@@ -46,8 +46,12 @@ code=$?
 [ "$code" -eq 137 ] || fail "kill: exit code $code, want 137 (SIGKILL)"
 cmp -s "$work/run/players.kst" "$work/players.before" || fail "kill: players.kst changed"
 cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "kill: hiscore.kst changed"
-# The next save clears what the killed one left (its temporary file and lock file).
-run_with_fault none
+# The killed card goes on from its journal, and its save clears what the killed one left (its
+# temporary file and lock file).
+run_with_fault none .kst --resume
+code=$?
+[ "$code" -eq 0 ] || fail "kill: the resumed card ended with $code: $(cat "$work/stderr")"
+grep -q '^Ann ' "$work/run/hiscore.kst" || fail "kill: the resumed card did not save Ann"
 leftovers=$(ls "$work/run" | grep -v '^players.kst$' | grep -v '^hiscore.kst$')
 [ -z "$leftovers" ] || fail "kill: a later save left $leftovers"
 

@@ -2,7 +2,7 @@
 # Two cards finishing in one folder lose nothing: started together, with slowed writes, and with
 # the same process id (in PID namespaces of their own where unshare works), every round ends
 # with both cards' games added to players.kst, both cards' bettors in hiscore.kst, complete files
-# and no temporary or lock file left.
+# and no temporary, lock or journal file left.
 set -u
 build=$1 source=$2
 runner=$build/kestora-headless
@@ -33,7 +33,9 @@ for round in 1 2 3 4 5; do
   wait $bob; bob_code=$?
   [ $ann_code -eq 0 ] && [ $bob_code -eq 0 ] ||
     fail "round $round: exit codes $ann_code, $bob_code: $(cat "$work"/stderr.*)"
-  [ -s "$work/stderr.Ann" ] || [ -s "$work/stderr.Bob" ] && fail "round $round: $(cat "$work"/stderr.*)"
+  # One journal serves one card: the card that finds it taken says it is not journaled.
+  others=$(cat "$work"/stderr.* | grep -Ev '^(kestora-headless: )?kestora.journal ')
+  [ -z "$others" ] || fail "round $round: $others"
   [ "$(grep -c "$(printf '\r')$" "$work/run/players.kst")" -eq 50 ] ||
     fail "round $round: players.kst is not 50 whole lines"
   [ "$(games "$work/run/players.kst")" -eq $((start + 16)) ] ||

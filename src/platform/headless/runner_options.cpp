@@ -19,7 +19,8 @@ const char kRunnerUsage[] =
     "  --speech FILE          the words a player who cannot see the screen hears, one line per\n"
     "                         key read that has something new to say\n"
     "  --resume               go on with the card journaled in DIR (kestora.journal) by a run\n"
-    "                         that was cut off; without it a journal there ends the runner\n";
+    "                         that was cut off; without it a journal there ends the runner,\n"
+    "                         unless a card running now holds it (that card is not journaled)\n";
 
 namespace {
 

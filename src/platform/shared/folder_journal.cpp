@@ -69,6 +69,14 @@ bool FolderJournal::Present() const {
   return lstat(path_.c_str(), &info) == 0;
 }
 
+bool FolderJournal::InUse() const {
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return locked;
+}
+
 int FolderJournal::Load(std::string& bytes) {
   Close();
   fd_ = OpenLocked(path_, O_RDWR | O_APPEND);

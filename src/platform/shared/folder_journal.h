@@ -18,6 +18,8 @@ class FolderJournal : public JournalStore {
 
   // Whether anything, good or bad, stands at the journal's name.
   bool Present() const;
+  // Whether a card running now holds the journal (it is locked): it was not cut off.
+  bool InUse() const;
   const std::string& Path() const { return path_; }
 
   int Load(std::string& bytes) override;

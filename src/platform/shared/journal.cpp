@@ -282,6 +282,12 @@ int JournalFiles::OpenForReading(std::string_view name) {
   return inner_.OpenForReading(name);
 }
 
+int JournalFiles::BeginUpdate(std::string_view name) {
+  const int error = inner_.BeginUpdate(name);
+  if (error != 0 && name == saved_last_) journal_.CardSaved();
+  return error;
+}
+
 int JournalFiles::ReplaceFile(std::string_view name, std::string_view content) {
   const int result = inner_.ReplaceFile(name, content);
   for (std::size_t i = 0; i < names_.size(); ++i) {

@@ -156,6 +156,9 @@ class JournalFiles : public DataFiles {
   void CloseReading() override { inner_.CloseReading(); }
   int ReplaceFile(std::string_view name, std::string_view content) override;
   std::string_view Where() const override { return inner_.Where(); }
+  // A last save that cannot even begin has ended the card's saving too.
+  int BeginUpdate(std::string_view name) override;
+  void EndUpdate() override { inner_.EndUpdate(); }
 
  private:
   DataFiles& inner_;
