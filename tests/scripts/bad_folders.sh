@@ -24,8 +24,8 @@ if [ "$(id -u)" -eq 0 ]; then
   as_player="setpriv --reuid=65534 --regid=65534 --clear-groups"
   chmod 755 "$work"
 fi
-play() {  # play [KEYS]
-  echo "${1:-$card}" | timeout 120 $as_player "$runner" --keys - --dir "$work/run" >/dev/null \
+play() {  # play [KEYS]; $limit: seconds the run may take (120)
+  echo "${1:-$card}" | timeout "${limit:-120}" $as_player "$runner" --keys - --dir "$work/run" >/dev/null \
     2>"$work/stderr"
 }
 expect() {  # expect CODE CASE: the exit code and, for an error, its one line on stderr
@@ -121,11 +121,13 @@ give_to_player
 play; status=$?
 expect 5 "players.kst a symlink loop"
 
-# A huge file of blanks reads as all zeros and is saved back as 50 lines.
+# A huge file of zero bytes reads as all zeros and is saved back as 50 lines. It is read three
+# times (its digest for the journal, the load, the fresh read under the save's lock): minutes
+# in the sanitizer build.
 fresh
 truncate -s 1G "$work/run/players.kst"
 give_to_player
-play; status=$?
+limit=480 play; status=$?
 expect 0 "players.kst of 1 GB"
 [ "$(wc -l < "$work/run/players.kst")" -eq 50 ] || fail "1 GB: not saved as 50 lines"
 
