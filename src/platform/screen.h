@@ -13,6 +13,11 @@
 // - Wait(ms) lets ms of the game's time pass and keeps the backend alive meanwhile: events are
 //   handled, changed frames are presented, keys typed during the wait are queued for later reads.
 //   Consecutive waits are paced against deadlines, so drawing between them is not added on.
+// - Catch-up, the same in every backend that waits in real time: a wait ends its length after
+//   the end of the wait before it, so a late frame is made up by the next ones, but never by
+//   more than 100 ms: a run of waits that has fallen further behind (the machine stalled, the
+//   page was hidden) starts afresh from the moment of the late wait. A key the game waited for
+//   starts the waits afresh from the moment it is read (platform/shared/wait_pacing.h).
 // - When the run must end at once (window closed, interrupt, script out of keys), any of these
 //   calls throws RunEnd; nothing of the game runs after it, so no data file is written.
 // - EndRun never returns: it reports the message where the user sees it, then throws RunEnd{code}.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/shared/time_of_day.h"
+#include "platform/shared/wait_pacing.h"
 
 namespace kestora {
 namespace {
@@ -20,8 +21,7 @@ std::int64_t MonotonicNs() {
   return now.tv_sec * kNsPerSecond + now.tv_nsec;
 }
 
-// Sleeps until the monotonic clock reads `deadline_ns`. Pacing against absolute deadlines keeps
-// a run of short waits at its total: time spent drawing between waits is absorbed, not added.
+// Sleeps until the monotonic clock reads `deadline_ns`.
 void SleepUntil(std::int64_t deadline_ns) {
   const timespec deadline{static_cast<time_t>(deadline_ns / kNsPerSecond),
                           static_cast<long>(deadline_ns % kNsPerSecond)};
@@ -32,16 +32,17 @@ void SleepUntil(std::int64_t deadline_ns) {
 }  // namespace
 
 HeadlessScreen::HeadlessScreen(std::vector<KeyCode> keys, HeadlessOptions options)
-    : keys_(std::move(keys)), options_(std::move(options)), start_ns_(MonotonicNs()) {}
+    : keys_(std::move(keys)), options_(std::move(options)), wait_end_ns_(MonotonicNs()) {}
 
 void HeadlessScreen::Advance(std::int64_t ms) {
   elapsed_ms_ += ms;
-  if (options_.RealTime) SleepUntil(start_ns_ + elapsed_ms_ * kNsPerMs);
+  if (!options_.RealTime) return;
+  wait_end_ns_ = WaitEnd(wait_end_ns_, MonotonicNs(), ms * kNsPerMs, kCatchUpLimitMs * kNsPerMs);
+  SleepUntil(wait_end_ns_);
 }
 
 void HeadlessScreen::SkipAhead(std::int64_t ms) {
   elapsed_ms_ += ms;
-  start_ns_ -= ms * kNsPerMs;
 }
 
 KeyCode HeadlessScreen::ReadKeyCode() {

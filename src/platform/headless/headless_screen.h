@@ -51,7 +51,7 @@ class HeadlessScreen : public RasterScreen {
   std::size_t reads_ = 0;
   HeadlessOptions options_;
   std::int64_t elapsed_ms_ = 0;
-  std::int64_t start_ns_ = 0;  // monotonic clock at construction, for real-time pacing
+  std::int64_t wait_end_ns_ = 0;  // monotonic clock where the last real-time wait ended
 };
 
 }  // namespace kestora

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/shared/png_writer.h"
+#include "platform/shared/wait_pacing.h"
 
 namespace kestora {
 namespace {
@@ -16,9 +17,6 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
-// A run of waits keeps its total even when drawing or presenting delays one of them; a delay
-// longer than this in real time (the machine was busy) is given up rather than caught up with.
-constexpr auto kCatchUpLimit = milliseconds(100);
 // How much faster the waits run while the player holds the hurry key.
 constexpr int kHurryRate = 8;
 // Shown in the title, and said before the screen, while a resumed card may be thrown away.
@@ -79,8 +77,9 @@ KeyCode SdlScreen::ReadKeyCode() {
 void SdlScreen::Wait(int ms) {
   EnsureWindow();
   const auto now = GameNow();
-  if (now - deadline_ > kCatchUpLimit * std::max(clock_.Rate(), 1)) deadline_ = now;
-  deadline_ += milliseconds(std::max(ms, 0));
+  // The limit is real time; hurried, as much game time passes in it as the rate makes.
+  deadline_ = WaitEnd(deadline_, now, milliseconds(std::max(ms, 0)),
+                      milliseconds(kCatchUpLimitMs) * std::max(clock_.Rate(), 1));
   PumpUntil(deadline_);
 }
 

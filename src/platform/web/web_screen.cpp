@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/shared/time_of_day.h"
+#include "platform/shared/wait_pacing.h"
 
 namespace kestora {
 namespace {
@@ -14,9 +15,6 @@ using std::chrono::milliseconds;
 
 // Frames are presented at most this often, and always before a key is awaited.
 constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
-// A run of waits that has fallen this far behind in real time (the machine was busy, a key was
-// awaited) starts afresh instead of rushing to catch up.
-constexpr auto kMaxLag = milliseconds(100);
 
 // clang-format off
 EM_JS(void, page_read_options, (int* values), {
@@ -119,9 +117,9 @@ void WebScreen::Wait(int ms) {
   virtual_ms_ += ms;
   if (options_.InstantWaits) return;
   if (page_card_abandoned()) throw RunEnd{kCardAbandoned};
-  const GameClock::Duration now = GameNow();
-  if (now - wait_deadline_ > kMaxLag * std::max(clock_.Rate(), 1)) wait_deadline_ = now;
-  wait_deadline_ += milliseconds(ms);
+  // The limit is real time; hurried, as much game time passes in it as the rate makes.
+  wait_deadline_ = WaitEnd(wait_deadline_, GameNow(), milliseconds(ms),
+                           milliseconds(kCatchUpLimitMs) * std::max(clock_.Rate(), 1));
   SleepUntil(wait_deadline_);
 }
 

@@ -82,6 +82,27 @@ TEST(HeadlessScreen, RealTimeWaitsArePacedAgainstDeadlinesNotAddedUp) {
   EXPECT_LT(took, 240.0) << "drawing time was added to the waits";
 }
 
+// A stall before four 50 ms waits: within the catch-up limit the waits make it up, beyond it
+// they start afresh and take their whole length.
+TEST(HeadlessScreen, RealTimeWaitsCatchUpAStallOfAtMostTheLimit) {
+  struct Case {
+    double StallMs, AtLeastMs, BelowMs;
+  };
+  for (const Case c : {Case{60, 130, 175}, Case{250, 195, 240}}) {
+    HeadlessOptions options;
+    options.RealTime = true;
+    HeadlessScreen screen({}, options);
+    screen.Wait(10);
+    for (const double stall_start = MonotonicMs(); MonotonicMs() - stall_start < c.StallMs;) {
+    }
+    const double start = MonotonicMs();
+    for (int i = 0; i < 4; ++i) screen.Wait(50);
+    const double took = MonotonicMs() - start;
+    EXPECT_GE(took, c.AtLeastMs) << "stall of " << c.StallMs << " ms";
+    EXPECT_LT(took, c.BelowMs) << "stall of " << c.StallMs << " ms";
+  }
+}
+
 TEST(HeadlessScreen, VirtualTimeTakesNoWallClockTime) {
   HeadlessScreen screen({});
   const double start = MonotonicMs();
