@@ -27,16 +27,20 @@ class AutoPlayer : public TextWatcher<Base> {
     waited_ms_ += ms;
     if (ms == kFrameWaitMs) ++frames_;
   }
-  KeyCode ReadKeyCode() override {
+  KeyCode ReadKeyCode() override { return NextKey(); }
+
+  long long WaitedMs() const { return waited_ms_; }
+  long long Frames() const { return frames_; }
+
+ protected:
+  // The next key code that answers the screen on view.
+  KeyCode NextKey() {
     if (size_ == 0) Answer();
     const KeyCode key = pending_[head_];
     head_ = (head_ + 1) % pending_.size();
     --size_;
     return key;
   }
-
-  long long WaitedMs() const { return waited_ms_; }
-  long long Frames() const { return frames_; }
 
  private:
   enum class Cue { None, Bettors, Name, Menu, Correct, Another, Continue };

@@ -1,18 +1,27 @@
 #!/bin/sh
-# make bench: every figure of the benchmarks, each printed as a median or a ratio.
-#   bench/run.sh BUILD_DIR          (a release build with the bench targets)
+# make bench: every figure of the benchmarks, each beside its reference and their ratio, then all
+# of them in one table.
+#   bench/run.sh BUILD_DIR [WEB_SITE_DIR]   (a release build with the bench targets; the browser
+#                                            figures when the site of `make web` is given)
 # The window figures run under an Xvfb of their own.
 set -eu
 build=$(cd "$1" && pwd)
+site=${2:+$(cd "$2" && pwd)}
 src=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid"; rm -rf "$scratch"' EXIT
+busy=""
+trap '[ -n "$busy" ] && kill $busy; [ -n "$xvfb_pid" ] && kill "$xvfb_pid"; rm -rf "$scratch"' EXIT
 
 fresh() {  # a fresh game folder: the players file only
   rm -f "$scratch/players.kst" "$scratch/hiscore.kst"
   cp "$src/data/players.kst" "$scratch/players.kst"
 }
+# One row of the table: figure, now, reference, ratio, goal.
+row() { printf '%s|%s|%s|%s|%s\n' "$@" >>"$scratch/table"; }
+# The value of key $1 in the key=value line $2.
+value() { printf '%s\n' "$2" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
@@ -24,21 +33,53 @@ echo "== Whole 14-game card, headless, virtual time (median of 15 cards)"
 "$build/bench/kestora-card-bench" --benchmark_repetitions=15 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "Benchmark|WholeCard_median"
 
-cores=$(nproc)
-for set in "0-1" "0-$((cores - 1))"; do
-  for backend in headless window; do
-    fresh
-    printf '== Pacing, %s, cores %s: ' "$backend" "$set"
-    taskset -c "$set" "$build/bench/kestora-pacing" "$backend" 4 2>/dev/null
-  done
-done
-
-echo "== Start to the first presented frame under Xvfb: kestora against a minimal SDL2 program"
+echo "== Start to the title's first frame under Xvfb: kestora against a minimal SDL2 program"
 fresh
 "$build/bench/kestora-first-frame" 21 "$build/kestora" "$build/bench/kestora-minimal-window" \
-  "$build/bench/kestora-minimal-window software" 2>/dev/null
+  "$build/bench/kestora-minimal-window software" 2>/dev/null | tee "$scratch/start"
+# The reference is the faster of the two minimal programs; the ratio is the median of the rounds'.
+start_now=$(sed -n '1s/.*: median \([0-9.]*\) ms.*/\1/p' "$scratch/start")
+set -- $(sed -n 's/.*: median \([0-9.]*\) ms.*median of pairs \([0-9.]*\)$/\1 \2/p' "$scratch/start" |
+  sort -n | head -1)
+row "Start to the title's first frame (Xvfb)" "$start_now ms" \
+  "$1 ms (minimal SDL2 program, faster renderer)" "$2" "<= 1.25"
 
-echo "== CPU while the window waits for a key at the title, 10 s"
+echo "== Pacing in real time, 4 points: wall time over the game's own waits, rally frame lateness"
+fresh
+window=$("$build/bench/kestora-pacing" window 4 2>/dev/null)
+echo "$window"
+fresh
+headless=$("$build/bench/kestora-pacing" headless 4 2>/dev/null)
+echo "$headless"
+row "Window pacing, wall / waits (points' range)" \
+  "$(value ratio "$window") ($(value point_min "$window")-$(value point_max "$window"))" \
+  "1.0000 (the waits)" "$(value ratio "$window")" "-"
+row "Rally CPU, window (one core)" "$(value cpu_pct "$window") %" "10 %" \
+  "$(ratio "$(value cpu_pct "$window")" 10)" "<= 1"
+row "Max RSS, window while a rally runs" "$(value max_rss_mb "$window") MB" "25 MB" \
+  "$(ratio "$(value max_rss_mb "$window")" 25)" "<= 1"
+
+echo "== The same on 2 cores with 4 busy loops"
+for _ in 1 2 3 4; do
+  taskset -c 0-1 sh -c 'while :; do :; done' &
+  busy="$busy $!"
+done
+fresh
+loaded=$(taskset -c 0-1 "$build/bench/kestora-pacing" window 4 2>/dev/null)
+echo "$loaded"
+fresh
+loaded_headless=$(taskset -c 0-1 "$build/bench/kestora-pacing" headless 4 2>/dev/null)
+echo "$loaded_headless"
+kill $busy
+busy=""
+row "Rally frame lateness, 2 cores + 4 busy loops" \
+  "p99 $(value late_p99_ms "$loaded") ms (p50 $(value late_p50_ms "$loaded"), max $(value late_max_ms "$loaded"))" \
+  "5 ms" "$(ratio "$(value late_p99_ms "$loaded")" 5)" "<= 1"
+row "Window pacing under that load (points' range)" \
+  "$(value ratio "$loaded") ($(value point_min "$loaded")-$(value point_max "$loaded"))" \
+  "1.0000 (the waits)" "$(value ratio "$loaded")" "-"
+
+echo "== kestora at the title for 10 s: CPU, and its largest resident memory"
 fresh
 "$build/kestora" 2>/dev/null &
 game=$!
@@ -47,6 +88,19 @@ ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
 before=$(ticks)
 sleep 10
 after=$(ticks)
+rss=$(awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$game/status")
 kill "$game"
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
-  'BEGIN {printf "idle CPU: %.2f %% of one core\n", t / hz / 10 * 100}'
+idle=$(awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" 'BEGIN {printf "%.2f", t / hz / 10 * 100}')
+echo "idle CPU: $idle % of one core; max RSS $rss MB"
+row "CPU while the title waits for a key" "$idle %" "-" "-" "-"
+row "Max RSS, kestora at the title" "$rss MB" "25 MB" "$(ratio "$rss" 25)" "<= 1"
+
+if [ -n "$site" ]; then
+  echo "== Browser: first painted frame and gzipped size against a one-frame program, same flags"
+  KESTORA_WEB="$site" node "$src/tests/web/measure.mjs" | tee "$scratch/web"
+  sed -n 's/^row: //p' "$scratch/web" >>"$scratch/table"
+fi
+
+echo
+awk -F'|' 'BEGIN {printf "%-46s %-36s %-44s %-7s %s\n", "Figure", "Now", "Reference", "Ratio", "Goal"}
+  {printf "%-46s %-36s %-44s %-7s %s\n", $1, $2, $3, $4, $5}' "$scratch/table"

@@ -54,10 +54,11 @@ let endText = '';          // the report of the card's end, if it gave one
 let warnings = [];         // problems that did not stop the card (a failed save)
 let storageNote = '';      // why the files last only this visit, if they do
 let playAgain = null;      // resolves when "Play again" is pressed
-let filesReady = false;    // the data folder is mounted (the first card has started)
+let filesReady = false;    // the data folder is mounted (soon after the first frame)
 let palette = new Uint32Array(16);
 let image = null;
 let lastFrame = new Uint8Array(0);
+let firstFrameShown = false;
 let audio = null;
 
 function showStatus(text, isError) {
@@ -352,7 +353,13 @@ var Module = {
     context.putImageData(image, 0, 0);
     lastFrame = pixels.slice();
     window.kestora.frames += 1;
-    if (window.kestora.firstFrameMs === null) window.kestora.firstFrameMs = performance.now();
+    // The first frame counts once it has been painted: after the next animation frame's paint.
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      requestAnimationFrame(() => setTimeout(() => {
+        window.kestora.firstFrameMs = performance.now();
+      }, 0));
+    }
   },
   kestoraAbandoned() { return abandonCard; },
   kestoraNextKey() {
@@ -414,6 +421,7 @@ var Module = {
                   + 'last until the page is closed. Download them below to keep them.';
     showStatus(storageNote, true);
   },
+  kestoraFilesReady() { filesReady = true; },
   kestoraRejectUpload(text) { showStatus(`The upload was not used: ${text}`, true); },
   kestoraCardStarted() {
     playTone(0);
@@ -422,7 +430,6 @@ var Module = {
     endText = '';
     warnings = [];
     cardRunning = true;
-    filesReady = true;
     window.kestora.cards += 1;
     window.kestora.exitCode = null;
   },
@@ -459,4 +466,5 @@ window.kestora = {
   toneLevel,      // the gain the playing tone is heard at
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,
+  filesReady: () => filesReady,
 };

@@ -29,7 +29,6 @@ EM_JS(void, page_cue, (), { Module.kestoraCue(); });
 EM_JS(void, page_screen_words, (const char* text, int length), {
   Module.kestoraScreenWords(UTF8ToString(text, length));
 });
-EM_JS(void, page_storage_unavailable, (), { Module.kestoraStorageUnavailable(); });
 EM_JS(void, page_reject_upload, (const char* text, int length), {
   Module.kestoraRejectUpload(UTF8ToString(text, length));
 });
@@ -77,10 +76,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestora_check_upload() {
 
 int main() {
   using namespace kestora;
-  const WebOptions options = ReadPageOptions();
-  const bool kept = MountDataFolder();
-  if (!kept) page_storage_unavailable();
-  WebFiles files(kDataFolder, kept);
+  WebOptions options = ReadPageOptions();
+  options.AfterFirstFrame = BeginMountingDataFolder;
+  WebFiles files(kDataFolder, true);
   for (;;) {
     const int code = PlayCard(options, files);
     if (code == kCardAbandoned) continue;

@@ -56,6 +56,7 @@ export async function openPage(browser, url, initScript = null, options = {}) {
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
   await waitForKeyRead(page, 0);
+  await page.waitForFunction(() => window.kestora.filesReady());
   return { context, page, errors };
 }
 

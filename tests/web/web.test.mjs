@@ -363,6 +363,25 @@ describe('data files', () => {
     await context.close();
   });
 
+  test('the storage is opened only once the title has been painted', async () => {
+    const watchOpen = () => {
+      const open = indexedDB.open.bind(indexedDB);
+      window.storageOpenedMs = null;
+      indexedDB.open = (...args) => {
+        if (window.storageOpenedMs === null) window.storageOpenedMs = performance.now();
+        return open(...args);
+      };
+    };
+    const { context, page, errors } = await openPage(browser, site.base, watchOpen);
+    const { opened, painted } = await page.evaluate(() => ({
+      opened: window.storageOpenedMs, painted: window.kestora.firstFrameMs,
+    }));
+    assert.ok(painted !== null && opened !== null, `painted ${painted}, opened ${opened}`);
+    assert.ok(painted <= opened, `IndexedDB opened at ${opened} ms, the title painted at ${painted} ms`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('without IndexedDB the page says so, and the card plays and saves for the visit', async () => {
     const noStorage = () => Object.defineProperty(window, 'indexedDB', {
       value: { open() { throw new Error('storage is off'); } },

@@ -50,6 +50,7 @@ KeyCode HeadlessScreen::ReadKeyCode() {
   if (options_.OnKeyRead) options_.OnKeyRead(Visible(), reads_);
   if (next_key_ == keys_.size()) throw RunEnd{kScriptExhausted};
   Advance(options_.KeyMs);
+  if (options_.RealTime) wait_end_ns_ = MonotonicNs();  // the waits start afresh from the key
   return keys_[next_key_++];
 }
 

@@ -8,17 +8,29 @@ namespace kestora {
 namespace {
 
 // clang-format off
-EM_ASYNC_JS(int, page_mount_data_folder, (const char* folder, const char* fresh_players), {
+// Starts the mount once the frame on the canvas has been painted (or soon, where the page is not
+// painted); the mounting promise resolves with 1 when IndexedDB keeps the files.
+EM_JS(void, page_begin_mount, (const char* folder, const char* fresh_players), {
+  if (Module.kestoraMount) return;
   const dir = UTF8ToString(folder);
-  const players = dir + '/players.kst';
-  FS.mkdir(dir);
-  FS.mount(IDBFS, {}, dir);
-  const loaded = await new Promise(done => FS.syncfs(true, error => done(!error)));
-  if (!FS.analyzePath(players).exists) {
-    FS.writeFile(players, FS.readFile(UTF8ToString(fresh_players)));
-  }
-  return loaded ? 1 : 0;
+  const fresh = UTF8ToString(fresh_players);
+  const painted = new Promise(done => {
+    requestAnimationFrame(() => setTimeout(done, 0));
+    setTimeout(done, 100);
+  });
+  Module.kestoraMount = painted.then(() => {
+    FS.mkdir(dir);
+    FS.mount(IDBFS, {}, dir);
+    return new Promise(done => FS.syncfs(true, error => done(!error)));
+  }).then(loaded => {
+    const players = dir + '/players.kst';
+    if (!FS.analyzePath(players).exists) FS.writeFile(players, FS.readFile(fresh));
+    if (!loaded) Module.kestoraStorageUnavailable();
+    Module.kestoraFilesReady();
+    return loaded ? 1 : 0;
+  });
 });
+EM_ASYNC_JS(int, page_await_mount, (), { return await Module.kestoraMount; });
 // Writes the mounted folder's files to IndexedDB; resolves with 1 when that worked.
 EM_ASYNC_JS(int, page_sync_data_folder, (), {
   return await new Promise(done => FS.syncfs(false, error => done(error ? 0 : 1)));
@@ -27,12 +39,24 @@ EM_ASYNC_JS(int, page_sync_data_folder, (), {
 
 }  // namespace
 
-bool MountDataFolder() {
-  return page_mount_data_folder(std::string(kDataFolder).c_str(),
-                                std::string(kFreshPlayersFile).c_str()) != 0;
+void BeginMountingDataFolder() {
+  page_begin_mount(std::string(kDataFolder).c_str(), std::string(kFreshPlayersFile).c_str());
+}
+
+void WebFiles::EnsureMounted() {
+  if (!on_storage_ || mounted_) return;
+  BeginMountingDataFolder();
+  synced_ = page_await_mount() != 0;
+  mounted_ = true;
+}
+
+int WebFiles::OpenForReading(std::string_view name) {
+  EnsureMounted();
+  return folder_.OpenForReading(name);
 }
 
 int WebFiles::ReplaceFile(std::string_view name, std::string_view content) {
+  EnsureMounted();
   if (const int error = folder_.ReplaceFile(name, content); error != 0) return error;
   if (!synced_) return 0;
   return page_sync_data_folder() != 0 ? 0 : EIO;

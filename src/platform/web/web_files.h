@@ -13,17 +13,21 @@ namespace kestora {
 constexpr std::string_view kDataFolder = "/kestora";
 constexpr std::string_view kFreshPlayersFile = "/fresh/players.kst";
 
-// Mounts kDataFolder on IndexedDB and loads what it kept; copies the fresh players file in when
-// none was kept. Returns false when the browser keeps nothing (the files then last one visit).
-bool MountDataFolder();
+// Starts mounting kDataFolder on IndexedDB once the page has painted its frame, without waiting
+// for it: the title is on screen before the storage is opened. The mount loads what IndexedDB
+// kept, copies the fresh players file in when none was kept, and tells the page whether the
+// browser keeps the files (without storage they last one visit). Does nothing the second time.
+void BeginMountingDataFolder();
 
 class WebFiles : public DataFiles {
  public:
-  // `synced`: the folder is kept in IndexedDB, so every replaced file is synced there. Without
-  // storage the files last one visit, and a save only has to reach the folder.
-  WebFiles(std::string_view folder, bool synced) : folder_(std::string(folder)), synced_(synced) {}
+  // `on_storage`: the folder is kDataFolder, mounted on IndexedDB; the first file read or written
+  // waits for the mount, and every replaced file is then synced there (when the browser keeps
+  // files at all; else a save only has to reach the folder). Otherwise a folder in memory.
+  WebFiles(std::string_view folder, bool on_storage)
+      : folder_(std::string(folder)), on_storage_(on_storage) {}
 
-  int OpenForReading(std::string_view name) override { return folder_.OpenForReading(name); }
+  int OpenForReading(std::string_view name) override;
   int ReadByte() override { return folder_.ReadByte(); }
   int ReadError() const override { return folder_.ReadError(); }
   void CloseReading() override { folder_.CloseReading(); }
@@ -37,8 +41,13 @@ class WebFiles : public DataFiles {
   void EndUpdate() override { folder_.EndUpdate(); }
 
  private:
+  // Waits, the first time, for the mount BeginMountingDataFolder started (starting it if need be).
+  void EnsureMounted();
+
   FolderFiles folder_;
-  bool synced_;
+  bool on_storage_;
+  bool mounted_ = false;
+  bool synced_ = false;
 };
 
 }  // namespace kestora

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/shared/time_of_day.h"
 #include "platform/shared/wait_pacing.h"
@@ -77,6 +78,7 @@ void WebScreen::Present() {
   page_present(Visible().Pixels.data(), kScreenWidth, kScreenHeight);
   presented_generation_ = Generation();
   last_present_ = Clock::now();
+  if (options_.AfterFirstFrame != nullptr) std::exchange(options_.AfterFirstFrame, nullptr)();
 }
 
 GameClock::Duration WebScreen::GameNow() {

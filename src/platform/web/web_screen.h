@@ -20,6 +20,7 @@ struct WebOptions {
   TimeOfDay Clock{};
   int KeyMs = 250;            // virtual time that passes at every key read, with a fixed clock
   bool InstantWaits = false;  // waits take no real time (tests)
+  void (*AfterFirstFrame)() = nullptr;  // called once the first frame is on the page
 };
 
 // The options the page was opened with (its address's query: clock, key-ms, instant).
