@@ -55,8 +55,7 @@ export async function openPage(browser, url, initScript = null, options = {}) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
-  await waitForKeyRead(page, 0);
-  await page.waitForFunction(() => window.kestora.filesReady());
+  await waitForPageReady(page);
   return { context, page, errors };
 }
 
@@ -91,6 +90,12 @@ export function scriptPresses(script) {
 }
 
 // Resolves once the game has read `count` codes and waits for the next, or the card has ended.
+// The page is ready: the title waits for a key and the data files are mounted (soon after).
+export async function waitForPageReady(page) {
+  await waitForKeyRead(page, 0);
+  await page.waitForFunction(() => window.kestora.filesReady());
+}
+
 export function waitForKeyRead(page, count) {
   return page.waitForFunction(
     (n) => window.kestora && (window.kestora.exitCode !== null

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import {
   compareCanvasWithPng, keyBarPresses, launchBrowser, openPage, PHONE, playScript, readPageFile,
   removeHeadlessRuns, runHeadless, scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead,
-  waitsBeforeReads,
+  waitForPageReady, waitsBeforeReads,
 } from './harness.mjs';
 
 const FRESH_PLAYERS = fs.readFileSync(path.join(sourceDir, 'data/players.kst'), 'utf8');
@@ -139,7 +139,7 @@ describe('a whole card', () => {
     assert.equal(gamesPlayed(parsePlayersFile(saved)), 8);
 
     await page.reload();
-    await waitForKeyRead(page, 0);
+    await waitForPageReady(page);
     assert.equal(await readPageFile(page, 'players.kst'), saved);
     assert.notEqual(await readPageFile(page, 'hiscore.kst'), '');
 
@@ -320,7 +320,7 @@ describe('data files', () => {
     assert.equal(await readPageFile(page, 'players.kst'), uploaded);
 
     await page.reload();
-    await waitForKeyRead(page, 0);
+    await waitForPageReady(page);
     assert.equal(await readPageFile(page, 'players.kst'), uploaded, 'kept in IndexedDB');
     await playScript(page, scriptPresses(SHORT_CARD));
     assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 458);
