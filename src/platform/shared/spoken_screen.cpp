@@ -290,7 +290,19 @@ std::string Points(int n) {
 SpokenScreen::SpokenScreen(Screen& inner, SpeechSink sink)
     : inner_(inner), sink_(std::move(sink)) {}
 
+void SpokenScreen::Erasing(const ShownText& text) {
+  if (text.Changed == Change::New && text.Held) passed_.push_back(text);
+}
+
+std::string SpokenScreen::PassedWords() const {
+  const Page page = PageOf(passed_);
+  std::string words;
+  AppendLines(words, page.Lines, NotBlank);
+  return words;
+}
+
 void SpokenScreen::ClearGraphicsPage() {
+  for (const ShownText& text : shown_) Erasing(text);
   shown_.clear();
   here_x_ = 0;
   cleared_ = true;
@@ -338,12 +350,19 @@ void SpokenScreen::Show(int x, int y, std::string_view s) {
   };
   const auto found = std::find_if(shown_.begin(), shown_.end(), same_place);
   if ((colour_ & 15) == 0) {
-    if (found != shown_.end()) shown_.erase(found);
+    if (found != shown_.end()) {
+      Erasing(*found);
+      shown_.erase(found);
+    }
     return;
   }
   if (found == shown_.end()) {
     shown_.push_back({x, y, {scale_x_[0], scale_x_[1]}, std::string(s), colour_, Change::New});
     return;
+  }
+  if (found->Text != s) {
+    Erasing(*found);
+    found->Held = false;
   }
   if (found->Changed == Change::None)
     found->Changed = found->Text == s ? Change::Redrawn : Change::New;
@@ -382,8 +401,10 @@ void SpokenScreen::FillBox(int x1, int y1, int x2, int y2) {
   inner_.FillBox(x1, y1, x2, y2);
   if ((fill_colour_ & 15) != 0) return;
   std::erase_if(shown_, [&](const ShownText& t) {
-    return t.X >= std::min(x1, x2) && t.X <= std::max(x1, x2) && t.Y >= std::min(y1, y2) &&
-           t.Y <= std::max(y1, y2);
+    const bool inside = t.X >= std::min(x1, x2) && t.X <= std::max(x1, x2) &&
+                        t.Y >= std::min(y1, y2) && t.Y <= std::max(y1, y2);
+    if (inside) Erasing(t);
+    return inside;
   });
 }
 
@@ -409,6 +430,9 @@ KeyCode SpokenScreen::ReadKeyCode() {
 
 void SpokenScreen::Wait(int ms) {
   inner_.Wait(ms);
+  if (ms > 0) {
+    for (ShownText& s : shown_) s.Held = s.Held || s.Changed == Change::New;
+  }
   if (point_in_play_ && ms == kCatchPause) {
     ++catches_;
     if (sink_.Cue) sink_.Cue();
@@ -451,8 +475,17 @@ void SpokenScreen::Say(const std::string& words) {
 
 std::string SpokenScreen::WordsSinceLastRead() {
   std::string words = graphics_ ? GraphicsWords() : TextPageWords(cleared_ ? 0 : text_lines_said_);
+  if (!passed_.empty()) {
+    std::string passed = PassedWords();
+    AppendSentence(passed, words);
+    words = std::move(passed);
+    passed_.clear();
+  }
   cleared_ = false;
-  for (ShownText& s : shown_) s.Changed = Change::None;
+  for (ShownText& s : shown_) {
+    s.Changed = Change::None;
+    s.Held = false;
+  }
   text_lines_said_ = text_lines_.size();
   return words;
 }

@@ -4,8 +4,9 @@
 // of what was drawn since the previous read to a speech sink: a new screen whole, in reading
 // order with the boards read row by row under their headings; otherwise only what changed, with
 // a chooser's highlighted row said last as it moves and a typed name or stake said as it grows.
-// The rally is said in words at the end of each point, and each catch gives a cue. With every
-// key read also comes the whole screen on view in words, for a key that says it again.
+// A text held on view by a pause and erased before the next key read is said at that read, ahead
+// of the rest. The rally is said in words at the end of each point, and each catch gives a cue.
+// With every key read also comes the whole screen on view in words, for a key that says it again.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ struct ShownText {
   int Colour = 15;
   Change Changed = Change::New;
   bool Chosen = false;  // said as a chooser's highlight, and still drawn so
+  bool Held = false;    // new, and kept on view by a pause since it was drawn
 };
 
 // One row of the game scoreboard: the player ("2 Larrea") and his points.
@@ -67,6 +69,10 @@ class SpokenScreen : public Screen {
  private:
   void Show(int x, int y, std::string_view s);
   void ClearGraphicsPage();
+  // Keeps a text about to go from the screen when it was meant to be read in a pause (a refusal,
+  // a fixed stake) and no key read has said it.
+  void Erasing(const ShownText& text);
+  std::string PassedWords() const;
   // The words of what was drawn since the previous key read; marks it all as said.
   std::string WordsSinceLastRead();
   std::string GraphicsWords();
@@ -82,6 +88,7 @@ class SpokenScreen : public Screen {
   Screen& inner_;
   SpeechSink sink_;
   std::vector<ShownText> shown_;
+  std::vector<ShownText> passed_;  // held by a pause and erased since the previous key read
   std::vector<std::string> text_lines_;
   std::size_t text_lines_said_ = 0;
   bool graphics_ = false;

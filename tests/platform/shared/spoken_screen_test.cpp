@@ -274,6 +274,43 @@ const ScreenCase kScreens[] = {
      {kBoardWords, "Please enter the amount you are betting:", "1", "12",
       "12 dollars on Players 1 and 3 in a quinela. Is this bet correct?",
       "Do you wish to place another bet?"}},
+    {"refusal: a message held by a pause is said though the next question erased it",
+     [](Screen& s) {
+       s.ClearScreen();
+       s.SetTextScale(7, 10, 7, 10);
+       Write(s, 60, 1, 300, "$  500.00 on Player 1 to ");
+       Write(s, 60, 350, 300, "win.");
+       Write(s, 60, 1, 320, "Is this bet correct?");
+       s.ReadKeyCode();
+       Write(s, 60, 320, 320, "Y");
+       s.SetFillColour(0);
+       s.FillBox(1, 290, 640, 350);
+       Write(s, 60, 1, 310, "You don't have enough money.");
+       s.Wait(1500);
+       s.FillBox(1, 290, 640, 350);
+       Write(s, 60, 1, 320, "Do you wish to place another bet?");
+       s.ReadKeyCode();
+     },
+     {"500 dollars on Player 1 to win. Is this bet correct?",
+      "You don't have enough money. Do you wish to place another bet?"}},
+    {"trifecta: its fixed stake, shown for a moment in the place of the read-back, is said first",
+     [](Screen& s) {
+       s.ClearScreen();
+       s.SetTextScale(7, 10, 7, 10);
+       Write(s, 60, 1, 310, "Please select the player you are betting on to show.");
+       s.ReadKeyCode();
+       s.SetFillColour(0);
+       s.FillBox(1, 290, 640, 350);
+       Write(s, 60, 1, 310, "The trifecta bet is $5.");
+       s.Wait(300);
+       s.FillBox(1, 290, 640, 350);
+       Write(s, 60, 1, 300, "$    5.00 on Players 1, 3 & 4 in a trifecta. ");
+       Write(s, 60, 1, 320, "Is this bet correct?");
+       s.ReadKeyCode();
+     },
+     {"Please select the player you are betting on to show.",
+      "The trifecta bet is 5 dollars. 5 dollars on Players 1, 3 and 4 in a trifecta. Is this bet "
+      "correct?"}},
     {"closing board: the rows under the heading and the key to press",
      [](Screen& s) {
        s.ClearScreen();
