@@ -23,7 +23,7 @@ row() { printf '%s|%s|%s|%s|%s\n' "$@" >>"$scratch/table"; }
 value() { printf '%s\n' "$2" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
 while [ ! -s "$scratch/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$scratch/display")"

@@ -25,9 +25,11 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+# Starts Xvfb on a display number it picks itself and exports DISPLAY. -noreset: by default the
+# server resets whenever its last client leaves, and a client connecting during that reset (the
+# game starting just as an xdotool call ends) is refused.
 start_xvfb() {
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 600); do
     [ -s "$scratch/display" ] && break
