@@ -33,6 +33,16 @@ std::string BytesOf(const std::string& utf8) {
   return bytes;
 }
 
+// The tail of a text call's line: the string, colour and scale in force.
+std::string TextTail(std::string_view s, int c, Scale scale) {
+  std::string tail = ",\"s\":";
+  AppendJsonString(tail, s);
+  tail += ",\"c\":" + std::to_string(c) + ",\"scale\":[" + std::to_string(scale[0]) + "," +
+          std::to_string(scale[1]) + "," + std::to_string(scale[2]) + "," +
+          std::to_string(scale[3]) + "]}";
+  return tail;
+}
+
 }  // namespace
 
 long long Call::Int(std::string_view key) const {
@@ -151,15 +161,6 @@ Call Transcript::TextAt(int x, int y, std::size_t from, std::size_t nth,
 bool Transcript::Drew(std::string_view s, std::size_t from) const {
   const std::vector<Call> texts = Texts(from);
   return std::any_of(texts.begin(), texts.end(), [s](const Call& c) { return c.S == s; });
-}
-
-std::string TextTail(std::string_view s, int c, Scale scale) {
-  std::string tail = ",\"s\":";
-  AppendJsonString(tail, s);
-  tail += ",\"c\":" + std::to_string(c) + ",\"scale\":[" + std::to_string(scale[0]) + "," +
-          std::to_string(scale[1]) + "," + std::to_string(scale[2]) + "," +
-          std::to_string(scale[3]) + "]}";
-  return tail;
 }
 
 std::string TextLine(int x, int y, std::string_view s, int c, Scale scale) {

@@ -102,8 +102,6 @@ class TestRun : public TestRunOn<HeadlessScreen> {
 using Scale = std::array<int, 4>;
 constexpr Scale kScale7of10 = {7, 10, 7, 10};
 
-// The tail of a text call's line: the string, colour and scale in force.
-std::string TextTail(std::string_view s, int c, Scale scale);
 // The transcript line of DrawText(x, y, s) drawn in colour c at text scale `scale`.
 std::string TextLine(int x, int y, std::string_view s, int c, Scale scale);
 std::string HereLine(std::string_view s, int c, Scale scale);
