@@ -16,19 +16,24 @@ const fullscreenButton = document.getElementById('fullscreen');
 
 const controlsRow = document.getElementById('controls');
 
-// The canvas as large as the viewport holds at 4:3 with the key bar and the controls under it, in
-// whole device pixels (its height follows from its aspect ratio). The bar and the controls are as
-// wide as the page, so their height does not depend on the canvas's.
+// The picture as large as the viewport holds at 4:3 with the key bar and the controls under it, in
+// whole device pixels (its height follows from its aspect ratio), drawn at the device's
+// resolution. The bar and the controls are as wide as the page, so their height does not depend
+// on the picture's.
 const PAGE_PADDING = 8;
 const SMALLEST_WIDTH = 160;
 
 function fitCanvas() {
-  const canvasBox = canvas.getBoundingClientRect();
-  const under = controlsRow.getBoundingClientRect().bottom - canvasBox.bottom;
+  const viewBox = view.getBoundingClientRect();
+  const under = controlsRow.getBoundingClientRect().bottom - viewBox.bottom;
   const height = innerHeight - 2 * PAGE_PADDING - under;
   const room = Math.min(innerWidth - 2 * PAGE_PADDING, (height * 4) / 3);
   const width = Math.floor(Math.max(room, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
-  canvas.style.width = `${width}px`;
+  view.style.width = `${width}px`;
+  const shown = view.getBoundingClientRect();
+  view.width = Math.round(shown.width * devicePixelRatio);
+  view.height = Math.round(shown.height * devicePixelRatio);
+  drawView();
 }
 
 // The key bar is shown on a touch screen, or once the page is touched before any key is typed,

@@ -40,6 +40,10 @@ function clockMs(text) {
 const query = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
+const view = document.getElementById('view');
+const viewContext = view.getContext('2d');
+const upscaled = document.createElement('canvas');
+const upscaledContext = upscaled.getContext('2d');
 const statusLine = document.getElementById('status');
 const playAgainButton = document.getElementById('again');
 const uploadInput = document.getElementById('upload');
@@ -122,6 +126,26 @@ function queueCodes(codes) {
   keyQueue.push(...codes);
   deliverQueuedKey();
   return true;
+}
+
+// The picture on view, drawn from the frame in two steps as in the window: scaled up by the
+// smallest whole factor that covers the view with sharp pixels, then to the view's device pixels
+// with smoothing. Sharp at any size, and no row or column of the frame drawn wider than another.
+const MAX_UPSCALE = 8;
+
+function drawView() {
+  if (view.width === 0 || view.height === 0) return;
+  const factor = Math.min(MAX_UPSCALE, Math.max(1, Math.ceil(view.width / canvas.width),
+    Math.ceil(view.height / canvas.height)));
+  if (upscaled.width !== factor * canvas.width || upscaled.height !== factor * canvas.height) {
+    upscaled.width = factor * canvas.width;
+    upscaled.height = factor * canvas.height;
+  }
+  upscaledContext.imageSmoothingEnabled = false;
+  upscaledContext.drawImage(canvas, 0, 0, upscaled.width, upscaled.height);
+  viewContext.imageSmoothingEnabled = true;
+  viewContext.imageSmoothingQuality = 'high';
+  viewContext.drawImage(upscaled, 0, 0, view.width, view.height);
 }
 
 // Sound: one square-wave oscillator that runs all the time behind a gain that opens and closes
@@ -351,6 +375,7 @@ var Module = {
     const out = new Uint32Array(image.data.buffer);
     for (let i = 0; i < pixels.length; ++i) out[i] = palette[pixels[i] & 15];
     context.putImageData(image, 0, 0);
+    drawView();
     lastFrame = pixels.slice();
     window.kestora.frames += 1;
     // The first frame counts once it has been painted: after the next animation frame's paint.

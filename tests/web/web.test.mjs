@@ -491,13 +491,13 @@ describe('touch and the page controls', () => {
       await waitForKeyRead(page, before + expected.length);
       assert.deepEqual((await page.evaluate(() => window.kestora.delivered)).slice(before), expected);
 
-      const shownHeight = (await page.locator('#screen').boundingBox()).height;
+      const shownHeight = (await page.locator('#view').boundingBox()).height;
       await page.tap('#keybar-switch');
       assert.ok(await page.isHidden('#keybar'));
       await page.reload();
       await waitForKeyRead(page, 0);
       assert.ok(await page.isHidden('#keybar'), 'hidden after a reload');
-      assert.ok((await page.locator('#screen').boundingBox()).height >= shownHeight,
+      assert.ok((await page.locator('#view').boundingBox()).height >= shownHeight,
         'the canvas takes the room of the hidden bar');
       await context.close();
 
@@ -514,7 +514,7 @@ describe('touch and the page controls', () => {
         await page.evaluate(() => new Promise(requestAnimationFrame));
         const box = await page.evaluate(() => {
           const rect = (id) => document.getElementById(id).getBoundingClientRect();
-          return { canvas: rect('screen'), controls: rect('controls'), keybar: rect('keybar') };
+          return { canvas: rect('view'), controls: rect('controls'), keybar: rect('keybar') };
         });
         const size = `${width} x ${height}`;
         assert.ok(Math.abs((box.canvas.width * 3) / 4 - box.canvas.height) < 0.5,
@@ -532,6 +532,44 @@ describe('touch and the page controls', () => {
       await page.tap('#fullscreen');
       await page.waitForSelector('#fullscreen[aria-pressed="false"]');
       assert.ok(await page.evaluate(() => document.fullscreenElement === null));
+      await context.close();
+    });
+
+  test('the picture on view is the frame, sharp: inside each frame pixel, its very colour',
+    async () => {
+      const { context, page } = await openPage(browser, `${site.base}?instant`, null,
+        { viewport: { width: 1300, height: 1000 }, deviceScaleFactor: 2 });
+      await playScript(page, scriptPresses("'s Down Enter 'Ann Enter 'Bob Enter"));
+      const { checked, differing, first } = await page.evaluate(() => {
+        const frame = document.getElementById('screen');
+        const view = document.getElementById('view');
+        const have = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        const want = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
+        const sx = frame.width / view.width;
+        const sy = frame.height / view.height;
+        // A device pixel is checked when it lies inside one frame pixel with a margin of half a
+        // device pixel, room for the smoothing of the second step; no more.
+        const inside = (at, scale) => Math.floor((at - 0.5) * scale) === Math.floor((at + 1.5) * scale);
+        let count = 0;
+        let bad = 0;
+        let where = null;
+        for (let y = 0; y < view.height; ++y) {
+          if (!inside(y, sy)) continue;
+          for (let x = 0; x < view.width; ++x) {
+            if (!inside(x, sx)) continue;
+            const v = 4 * (y * view.width + x);
+            const f = 4 * (Math.floor(y * sy) * frame.width + Math.floor(x * sx));
+            ++count;
+            if ([0, 1, 2].some((c) => Math.abs(have[v + c] - want[f + c]) > 4)) {
+              if (where === null) where = [x, y];
+              ++bad;
+            }
+          }
+        }
+        return { checked: count, differing: bad, first: where };
+      });
+      assert.ok(checked > 100000, `${checked} device pixels checked`);
+      assert.equal(differing, 0, `${differing} of ${checked} differ, first at ${first}`);
       await context.close();
     });
 
