@@ -464,8 +464,9 @@ void SpokenScreen::EndRun(int code, std::string_view message) {
   throw RunEnd{code};
 }
 
+// Said with the next key read's words, which would otherwise cut it off at once.
 void SpokenScreen::Warn(std::string_view message) {
-  Say(SpokenText(message));
+  AppendSentence(warnings_, SpokenText(message));
   inner_.Warn(message);
 }
 
@@ -474,13 +475,11 @@ void SpokenScreen::Say(const std::string& words) {
 }
 
 std::string SpokenScreen::WordsSinceLastRead() {
-  std::string words = graphics_ ? GraphicsWords() : TextPageWords(cleared_ ? 0 : text_lines_said_);
-  if (!passed_.empty()) {
-    std::string passed = PassedWords();
-    AppendSentence(passed, words);
-    words = std::move(passed);
-    passed_.clear();
-  }
+  std::string words = std::exchange(warnings_, {});
+  AppendSentence(words, PassedWords());
+  passed_.clear();
+  AppendSentence(words,
+                 graphics_ ? GraphicsWords() : TextPageWords(cleared_ ? 0 : text_lines_said_));
   cleared_ = false;
   for (ShownText& s : shown_) {
     s.Changed = Change::None;

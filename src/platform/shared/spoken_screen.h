@@ -4,9 +4,10 @@
 // of what was drawn since the previous read to a speech sink: a new screen whole, in reading
 // order with the boards read row by row under their headings; otherwise only what changed, with
 // a chooser's highlighted row said last as it moves and a typed name or stake said as it grows.
-// A text held on view by a pause and erased before the next key read is said at that read, ahead
-// of the rest. The rally is said in words at the end of each point, and each catch gives a cue.
-// With every key read also comes the whole screen on view in words, for a key that says it again.
+// A warning, and a text held on view by a pause and erased before the next key read, are said at
+// that read, ahead of the rest. The rally is said in words at the end of each point, and each catch
+// gives a cue. With every key read also comes the whole screen on view in words, for a key that
+// says it again.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -89,6 +90,7 @@ class SpokenScreen : public Screen {
   SpeechSink sink_;
   std::vector<ShownText> shown_;
   std::vector<ShownText> passed_;  // held by a pause and erased since the previous key read
+  std::string warnings_;           // the words of the warnings since the previous key read
   std::vector<std::string> text_lines_;
   std::size_t text_lines_said_ = 0;
   bool graphics_ = false;

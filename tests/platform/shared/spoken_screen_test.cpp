@@ -311,6 +311,14 @@ const ScreenCase kScreens[] = {
      {"Please select the player you are betting on to show.",
       "The trifecta bet is 5 dollars. 5 dollars on Players 1, 3 and 4 in a trifecta. Is this bet "
       "correct?"}},
+    {"a warning leads the next screen's words",
+     [](Screen& s) {
+       s.Warn("Could not read hiscore.kst: Permission denied; it is left as it is");
+       s.ClearScreen();
+       Write(s, 63, 1, 1, "How many bettors? ");
+       s.ReadKeyCode();
+     },
+     {"Could not read hiscore.kst: Permission denied; it is left as it is. How many bettors?"}},
     {"closing board: the rows under the heading and the key to press",
      [](Screen& s) {
        s.ClearScreen();
