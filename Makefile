@@ -65,12 +65,14 @@ SCREENS ?= docs/screens
 screenshots: deps-build build-release
 	scripts/make-screenshots build/release/kestora-headless $(SCREENS)
 
-# Benchmarks: whole card, pacing, start-up, idle CPU (bench/run.sh prints each figure).
+# Benchmarks: whole card, pacing, start-up, CPU and memory of the window and the page, each
+# against its reference (bench/run.sh prints each figure, then a table of them all).
 .PHONY: bench
-bench: deps build-release
+bench: deps build-release web
 	cmake --build build/release -j $(JOBS) --target kestora-card-bench kestora-pacing kestora-first-frame \
 	  kestora-minimal-window
-	sh bench/run.sh build/release
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target kestora-one-frame
+	sh bench/run.sh build/release build-web
 
 # The Debian package: build/release/kestora_<version>_amd64.deb
 .PHONY: package

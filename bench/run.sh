@@ -1,12 +1,13 @@
 #!/bin/sh
 # make bench: every figure of the benchmarks, each beside its reference and their ratio, then all
 # of them in one table.
-#   bench/run.sh BUILD_DIR [WEB_SITE_DIR]   (a release build with the bench targets; the browser
-#                                            figures when the site of `make web` is given)
+#   bench/run.sh BUILD_DIR [WEB_BUILD_DIR]   (a release build with the bench targets; the browser
+#                                             figures when the browser build, with its
+#                                             kestora-one-frame target, is given)
 # The window figures run under an Xvfb of their own.
 set -eu
 build=$(cd "$1" && pwd)
-site=${2:+$(cd "$2" && pwd)}
+web=${2:+$(cd "$2" && pwd)}
 src=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 xvfb_pid=""
@@ -95,12 +96,16 @@ echo "idle CPU: $idle % of one core; max RSS $rss MB"
 row "CPU while the title waits for a key" "$idle %" "-" "-" "-"
 row "Max RSS, kestora at the title" "$rss MB" "25 MB" "$(ratio "$rss" 25)" "<= 1"
 
-if [ -n "$site" ]; then
+if [ -n "$web" ]; then
   echo "== Browser: first painted frame and gzipped size against a one-frame program, same flags"
-  KESTORA_WEB="$site" node "$src/tests/web/measure.mjs" | tee "$scratch/web"
+  if [ ! -f "$src/tests/web/node_modules/playwright-core/package.json" ]; then
+    (cd "$src/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  KESTORA_WEB="$web/site" KESTORA_ONE_FRAME="$web/one-frame" node "$src/tests/web/measure.mjs" |
+    tee "$scratch/web"
   sed -n 's/^row: //p' "$scratch/web" >>"$scratch/table"
 fi
 
 echo
-awk -F'|' 'BEGIN {printf "%-46s %-36s %-44s %-7s %s\n", "Figure", "Now", "Reference", "Ratio", "Goal"}
-  {printf "%-46s %-36s %-44s %-7s %s\n", $1, $2, $3, $4, $5}' "$scratch/table"
+awk -F'|' 'BEGIN {printf "%-48s %-36s %-48s %-7s %s\n", "Figure", "Now", "Reference", "Ratio", "Goal"}
+  {printf "%-48s %-36s %-48s %-7s %s\n", $1, $2, $3, $4, $5}' "$scratch/table"

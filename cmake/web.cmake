@@ -30,20 +30,20 @@ list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "png_writer\\.cpp$")
 file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
 # RunEnd is thrown through the game code and caught in main, so exceptions stay on; every key read
-# and wait yields to the browser through ASYNCIFY.
-add_compile_options(-fexceptions)
+# and wait yields to the browser through ASYNCIFY. Optimized for size (-Oz after the build type's
+# -O3, link-time optimization, the small allocator): the download shrinks and the game is not
+# slower (make bench measures both).
+add_compile_options(-fexceptions -Oz -flto)
+set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sMALLOC=emmalloc -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
+  -lidbfs.js)
 add_executable(kestora src/app/web_main.cpp ${KESTORA_WEB_SOURCES} ${KESTORA_CORE_SOURCES}
   ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora PRIVATE src ${KESTORA_GENERATED_DIR})
 set_target_properties(kestora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTORA_SITE_DIR})
 target_link_options(kestora PRIVATE
-  -fexceptions
-  -sASYNCIFY
-  -sASYNCIFY_STACK_SIZE=65536
-  -sENVIRONMENT=web
+  ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
-  -lidbfs.js
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
 set_property(TARGET kestora APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
 
@@ -60,3 +60,15 @@ foreach(file IN LISTS KESTORA_PAGE_FILES)
   list(APPEND KESTORA_PAGE_OUTPUTS ${KESTORA_SITE_DIR}/${name})
 endforeach()
 add_custom_target(kestora_page ALL DEPENDS ${KESTORA_PAGE_OUTPUTS})
+
+# The start-up reference of make bench, built with the same flags: a program that presents one
+# frame, in one-frame/ of the build tree (not part of the site).
+set(KESTORA_ONE_FRAME_DIR ${CMAKE_BINARY_DIR}/one-frame)
+add_executable(kestora-one-frame EXCLUDE_FROM_ALL bench/web_one_frame.cpp)
+target_link_options(kestora-one-frame PRIVATE ${KESTORA_WEB_LINK_FLAGS})
+set_target_properties(kestora-one-frame PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTORA_ONE_FRAME_DIR}
+  OUTPUT_NAME one_frame)
+add_custom_command(TARGET kestora-one-frame POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_one_frame.html
+    ${KESTORA_ONE_FRAME_DIR}/index.html
+  VERBATIM)

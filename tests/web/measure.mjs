@@ -1,53 +1,98 @@
-// Figures of the browser build: the gzipped size of kestora.js + kestora.wasm, the time from
-// navigation to the title's first frame in headless Chromium (median of 5 fresh profiles), and
-// the main thread's busy time while a key is awaited.
-// Usage: KESTORA_WEB=build-web/site node tests/web/measure.mjs
+// Figures of the browser build beside a reference built with the same flags that presents one
+// frame (build-web/one-frame/): the gzipped size of the .js + .wasm; navigation to the first
+// painted frame, the two pages opened in turn in fresh profiles, with the median of each and the
+// median of the rounds' ratios; and the main thread's busy time while the title waits for a key
+// and while a rally animates. Prints each figure, then "row:" lines for make bench's table.
+// Usage: KESTORA_WEB=build-web/site KESTORA_ONE_FRAME=build-web/one-frame node tests/web/measure.mjs
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launchBrowser, serveSite, siteDir } from './harness.mjs';
+import { launchBrowser, playScript, scriptPresses, serveSite, siteDir } from './harness.mjs';
 
-const RUNS = 5;
+const ROUNDS = 15;
+const oneFrameDir = process.env.KESTORA_ONE_FRAME;
 
-function gzippedSize(file) {
-  return zlib.gzipSync(fs.readFileSync(path.join(siteDir, file)), { level: 9 }).length;
+function gzippedSize(dir, files) {
+  return files.reduce(
+    (sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, file)), { level: 9 }).length, 0);
 }
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const rows = [];
 
-const js = gzippedSize('kestora.js');
-const wasm = gzippedSize('kestora.wasm');
-console.log(`gzipped: kestora.js ${js} B + kestora.wasm ${wasm} B = ${js + wasm} B`
-  + ` (${((js + wasm) / 1024).toFixed(1)} KiB)`);
+const gameBytes = gzippedSize(siteDir, ['kestora.js', 'kestora.wasm']);
+const oneFrameBytes = gzippedSize(oneFrameDir, ['one_frame.js', 'one_frame.wasm']);
+console.log(`gzipped .js + .wasm: kestora ${gameBytes} B, one-frame program ${oneFrameBytes} B`);
+rows.push(['Browser: gzipped .js + .wasm', kb(gameBytes), `${kb(oneFrameBytes)} (one-frame program)`,
+  (gameBytes / oneFrameBytes).toFixed(3), '<= 2']);
 
-const site = await serveSite();
+const game = await serveSite(siteDir);
+const oneFrame = await serveSite(oneFrameDir);
 const browser = await launchBrowser();
-const times = [];
-for (let i = 0; i < RUNS; ++i) {
+
+// Milliseconds from navigation to the first painted frame of the page at `url`, in a fresh profile.
+async function firstPaintedFrame(url, read) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  await page.goto(site.base);
-  await page.waitForFunction(() => window.kestora && window.kestora.firstFrameMs !== null);
-  times.push(await page.evaluate(() => window.kestora.firstFrameMs));
+  await page.goto(url);
+  await page.waitForFunction(read);
+  const ms = await page.evaluate(read);
   await context.close();
+  return ms;
 }
-times.sort((a, b) => a - b);
-console.log(`navigation to the title's first frame: median ${times[RUNS >> 1].toFixed(1)} ms`
-  + ` (runs: ${times.map((t) => t.toFixed(1)).join(', ')})`);
+const gameTimes = [];
+const oneFrameTimes = [];
+for (let round = 0; round <= ROUNDS; ++round) {  // round 0 warms the caches and is not counted
+  const g = await firstPaintedFrame(game.base, () => window.kestora && window.kestora.firstFrameMs);
+  const o = await firstPaintedFrame(oneFrame.base, () => window.firstFrameMs);
+  if (round === 0) continue;
+  gameTimes.push(g);
+  oneFrameTimes.push(o);
+}
+const ratios = gameTimes.map((g, i) => g / oneFrameTimes[i]);
+console.log(`navigation to the first painted frame, median of ${ROUNDS}: kestora`
+  + ` ${median(gameTimes).toFixed(1)} ms, one-frame program ${median(oneFrameTimes).toFixed(1)} ms,`
+  + ` median ratio ${median(ratios).toFixed(3)}`);
+rows.push(['Browser: navigation to the first painted frame', `${median(gameTimes).toFixed(1)} ms`,
+  `${median(oneFrameTimes).toFixed(1)} ms (one-frame program)`, median(ratios).toFixed(3),
+  '<= 1.05']);
 
-// Main-thread busy time while the title waits for a key, from Chromium's own task counter.
-const IDLE_MS = 3000;
+// The main thread's busy share over `ms`, from Chromium's own task counter, and the frames the
+// game presented meanwhile.
+async function busyShare(context, page, ms) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const framesBefore = await page.evaluate(() => window.kestora.frames);
+  const busyBefore = await taskSeconds();
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  const busy = (await taskSeconds()) - busyBefore;
+  const frames = (await page.evaluate(() => window.kestora.frames)) - framesBefore;
+  return { percent: (busy * 1000 * 100) / (Date.now() - start), frames };
+}
+
+const MEASURED_MS = 3000;
+const RALLY_MS = 1000;
 const context = await browser.newContext();
 const page = await context.newPage();
-await page.goto(site.base);
+await page.goto(game.base);
 await page.waitForFunction(() => window.kestora && window.kestora.awaitingKey());
-const cdp = await context.newCDPSession(page);
-await cdp.send('Performance.enable');
-const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics
-  .find((m) => m.name === 'TaskDuration').value;
-const busyBefore = await taskSeconds();
-const start = Date.now();
-await new Promise((resolve) => setTimeout(resolve, IDLE_MS));
-const busy = (await taskSeconds()) - busyBefore;
-console.log(`waiting for a key: main thread busy ${((busy * 1000 * 100) / (Date.now() - start))
-  .toFixed(2)} % of ${IDLE_MS} ms`);
+const idle = await busyShare(context, page, MEASURED_MS);
+console.log(`waiting for a key: main thread busy ${idle.percent.toFixed(2)} % of ${MEASURED_MS} ms`);
+rows.push(['Browser: main thread while the title waits', `${idle.percent.toFixed(2)} %`, '-', '-',
+  '-']);
+// Two bettors sign up and bet nothing; past the odds board, a key starts the first point.
+await playScript(page, scriptPresses("'s Down Enter 'Ann Enter 'Bob Enter Esc 'n Esc 'n Space"));
+await page.keyboard.press('Space');
+const rally = await busyShare(context, page, RALLY_MS);
+console.log(`while a rally animates: main thread busy ${rally.percent.toFixed(2)} %,`
+  + ` ${rally.frames} frames presented in ${RALLY_MS} ms`);
+rows.push(['Browser: main thread while a rally animates', `${rally.percent.toFixed(2)} %`,
+  `${rally.frames} frames in ${RALLY_MS} ms`, '-', '-']);
+
 await browser.close();
-site.server.close();
+game.server.close();
+oneFrame.server.close();
+for (const row of rows) console.log(`row: ${row.join('|')}`);
