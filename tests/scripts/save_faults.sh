@@ -85,5 +85,21 @@ code=$?
 cmp -s "$work/run/players.kst" "$work/players.before" && fail "none: players.kst not rewritten"
 [ "$(wc -l < "$work/run/hiscore.kst")" -eq 10 ] || fail "none: hiscore.kst does not hold 10 lines"
 
+# A script that runs out on the final champions table (the card's last key read) ends the run
+# there: both files already hold the card.
+prepare
+one_key_each="'s Enter Enter 'A 'n 'n Enter Esc 'n"
+echo "$one_key_each Enter*3000" |
+  "$runner" --keys - --dir "$work/run" --transcript "$work/transcript" >/dev/null 2>&1
+reads=$(grep -c '"op":"ReadKeyCode"' "$work/transcript")
+prepare
+echo "$one_key_each Enter*$((reads - 10))" | "$runner" --keys - --dir "$work/run" >/dev/null 2>&1
+code=$?
+[ "$code" -eq 120 ] || fail "final table: exit code $code, want 120 (the script ran out)"
+grep -q '^Ann ' "$work/run/hiscore.kst" || fail "final table: Ann is not in hiscore.kst"
+[ "$(awk '{ sum += $4 } END { print sum }' "$work/run/players.kst")" -eq \
+  $(($(awk '{ sum += $4 } END { print sum }' "$work/players.before") + 8)) ] ||
+  fail "final table: players.kst does not hold the card's 8 games"
+
 [ "$failures" -eq 0 ] && echo "save faults: all steps leave the data intact"
 exit "$failures"
