@@ -47,6 +47,7 @@ const upscaledContext = upscaled.getContext('2d');
 const statusLine = document.getElementById('status');
 const playAgainButton = document.getElementById('again');
 const uploadInput = document.getElementById('upload');
+const restoreButton = document.getElementById('restore');
 const speechRegion = document.getElementById('speech');
 const speakSwitch = document.getElementById('speak');
 
@@ -289,8 +290,75 @@ function syncData() {
   return new Promise((done) => FS.syncfs(false, (error) => done(!error)));
 }
 
-function download(name) {
+// Reads the folder again from IndexedDB, as other tabs of the page may have saved it since.
+function loadData() {
+  return new Promise((done) => FS.syncfs(true, (error) => done(!error)));
+}
+
+// Every tab of the page keeps the data files in one IndexedDB. Whoever reads them to write them
+// back (a card's save, an upload, a restore) holds this Web Lock from the fresh read to the end
+// of the write, so that no tab writes back files another has changed in between.
+const DATA_LOCK = 'kestora-data-files';
+let releaseDataLock = null;  // gives back the lock this tab holds
+let releaseTimer = null;     // an update's end gives the lock back at the page's next turn
+
+function takeDataLock() {
+  if (!navigator.locks) return Promise.resolve(() => {});  // no other tab can hold it either
+  return new Promise((held) => {
+    navigator.locks.request(DATA_LOCK, () => new Promise((release) => held(release)))
+      .catch(() => held(() => {}));  // refused (an opaque origin): go on without it
+  });
+}
+
+async function withDataLock(work) {
+  const release = await takeDataLock();
+  try {
+    return await work();
+  } finally {
+    release();
+  }
+}
+
+// An update that starts before the page has had a turn since the last one ended (the card saves
+// hiscore.kst, then players.kst) keeps the lock, so an upload cannot come between the two.
+async function beginUpdate(name, synced) {
+  if (releaseTimer !== null) {
+    clearTimeout(releaseTimer);
+    releaseTimer = null;
+  } else {
+    releaseDataLock = await takeDataLock();
+  }
+  if (name === 'players.kst') forgetRestorable();
+  if (synced && !await loadData()) {
+    endUpdateNow();
+    return 1;
+  }
+  return 0;
+}
+
+function endUpdateNow() {
+  releaseTimer = null;
+  const release = releaseDataLock;
+  releaseDataLock = null;
+  if (release) release();
+}
+
+function endUpdate() {
+  releaseTimer = setTimeout(endUpdateNow, 0);
+}
+
+// The players file an upload replaced, until the next card's end saves over it: one click on
+// "Restore" puts it back.
+let restorable = null;
+
+function forgetRestorable() {
+  restorable = null;
+  restoreButton.hidden = true;
+}
+
+async function download(name) {
   if (!filesReady) return;
+  if (!storageNote) await withDataLock(loadData);
   const path = `${DATA_FOLDER}/${name}`;
   if (!FS.analyzePath(path).exists) {
     showStatus(`${name} does not exist yet: it is written at the end of a card.`, false);
@@ -307,9 +375,25 @@ function download(name) {
 // A players file is 50 short lines; anything much larger is not one and is not read in.
 const MAX_UPLOAD_BYTES = 64 * 1024;
 
+// Replaces the stored players.kst with `bytes` under the data lock, from a fresh read, and
+// abandons the card in progress (a new card starts with the file). Resolves with the file it
+// replaced (null when there was none) and whether IndexedDB kept the new one.
+function replacePlayersFile(bytes) {
+  const target = `${DATA_FOLDER}/players.kst`;
+  return withDataLock(async () => {
+    if (!storageNote) await loadData();
+    const previous = FS.analyzePath(target).exists ? FS.readFile(target) : null;
+    FS.writeFile(`${target}.new`, bytes);
+    FS.rename(`${target}.new`, target);
+    const kept = await syncData();
+    return { previous, kept };
+  });
+}
+
 // Checks an uploaded players.kst with the game's own reader; only a well-formed file replaces
-// the stored one. The card in progress would overwrite it when it ends, so it is abandoned and a
-// new card starts with the uploaded statistics.
+// the stored one. It is stored once no save is under way (in this tab or another), and the card
+// in progress, which would save over it when it ends, is abandoned: a new card starts with the
+// uploaded statistics. The file it replaced stays restorable until the next card's end.
 async function upload(file) {
   if (!filesReady) return;
   if (file.size > MAX_UPLOAD_BYTES) {
@@ -324,15 +408,27 @@ async function upload(file) {
   const code = Module._kestora_check_upload();
   FS.unlink(staged);
   if (code !== 0) return;  // the game has shown its report
-  const target = `${DATA_FOLDER}/players.kst`;
-  FS.writeFile(`${target}.new`, bytes);
-  FS.rename(`${target}.new`, target);
+  const { previous, kept } = await replacePlayersFile(bytes);
   const restarting = cardRunning;
   abandonRunningCard();
-  const kept = await syncData();
+  restorable = previous;
+  restoreButton.hidden = previous === null;
   const used = restarting ? 'a new card starts with it' : 'the next card uses it';
   showStatus(kept ? `players.kst uploaded: ${used}.`
                   : `players.kst uploaded (${used}), but this browser cannot keep it after this visit.`,
+             !kept);
+}
+
+async function restorePrevious() {
+  if (restorable === null) return;
+  const bytes = restorable;
+  forgetRestorable();
+  const { kept } = await replacePlayersFile(bytes);
+  const restarting = cardRunning;
+  abandonRunningCard();
+  const used = restarting ? 'a new card starts with it' : 'the next card uses it';
+  showStatus(kept ? `The previous players.kst is back: ${used}.`
+                  : `The previous players.kst is back (${used}), but this browser cannot keep it after this visit.`,
              !kept);
 }
 
@@ -342,6 +438,7 @@ for (const link of document.querySelectorAll('[data-file]')) {
     download(link.dataset.file);
   });
 }
+restoreButton.addEventListener('click', restorePrevious);
 uploadInput.addEventListener('change', () => {
   const file = uploadInput.files[0];
   uploadInput.value = '';
@@ -387,6 +484,8 @@ var Module = {
     }
   },
   kestoraAbandoned() { return abandonCard; },
+  kestoraBeginUpdate: beginUpdate,
+  kestoraEndUpdate: endUpdate,
   kestoraNextKey() {
     if (abandonCard) return Promise.resolve(-1);
     return new Promise((resolve) => {

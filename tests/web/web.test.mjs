@@ -284,6 +284,8 @@ describe('data files', () => {
     assert.equal(download.suggestedFilename(), 'players.kst');
     assert.equal(fs.readFileSync(await download.path(), 'utf8'), FRESH_PLAYERS);
     await page.click('[data-file="hiscore.kst"]');
+    // A download reads IndexedDB again first, as another tab may have saved meanwhile.
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
     assert.match(await page.textContent('#status'), /^hiscore\.kst does not exist yet/);
     assert.deepEqual(errors, []);
     await context.close();
@@ -395,6 +397,88 @@ describe('data files', () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
+
+  test('two tabs each finishing a card keep both cards\' games and champions', async () => {
+    const { context, page: first, errors } = await openPage(browser, `${site.base}?instant`);
+    const second = await context.newPage();
+    second.on('pageerror', (error) => errors.push(error.message));
+    await second.goto(`${site.base}?instant`);
+    await waitForPageReady(second);
+    // Both tabs loaded the files before either card ended.
+    await playScript(first, scriptPresses(SHORT_CARD));
+    await playScript(second, scriptPresses(SHORT_CARD.replace('Ann', 'Cy').replace('Bob', 'Dee')));
+    assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(second, 'players.kst'))), 16);
+    const table = await readPageFile(second, 'hiscore.kst');
+    for (const name of ['Ann', 'Bob', 'Cy', 'Dee']) assert.match(table, new RegExp(`^${name} `, 'm'));
+    await first.reload();
+    await waitForPageReady(first);
+    assert.equal(await readPageFile(first, 'hiscore.kst'), table, 'the first tab reads it back');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('an upload while the card saves its end is stored after that save, never lost', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+    // Another page of the site holds the data files' lock, so the card's end save waits.
+    const other = await context.newPage();
+    await other.goto(`${site.base}LICENSE`);
+    const pendingLocks = (p) => p.evaluate(async () => (await navigator.locks.query()).pending.length);
+    const presses = scriptPresses(SHORT_CARD);
+    const signUp = presses.findIndex((press) => press.key === 'Space');
+    await playScript(page, presses.slice(0, signUp));
+    let codes = await page.evaluate(() => window.kestora.delivered.length);
+    await other.evaluate(() => new Promise((held) => navigator.locks.request('kestora-data-files',
+      () => new Promise((release) => { window.release = release; held(); }))));
+    while (await pendingLocks(page) === 0) {
+      assert.ok(codes < 400, 'the card never began its end save');
+      await page.keyboard.press('Space');
+      codes += 1;
+      await page.waitForFunction(async (n) => (window.kestora.delivered.length >= n
+        && window.kestora.awaitingKey()) || (await navigator.locks.query()).pending.length > 0,
+      codes, { polling: 5 });
+    }
+    const uploaded = '3 1 0 9\r\n'.repeat(50);
+    await upload(page, uploaded);
+    await page.waitForFunction(async () => (await navigator.locks.query()).pending.length === 2);
+    assert.doesNotMatch(await page.textContent('#status'), /uploaded/, 'not reported before stored');
+    await other.evaluate(() => window.release());
+    await page.waitForFunction(() => window.kestora.cards === 2);
+    assert.equal(await page.textContent('#status'), 'players.kst uploaded: a new card starts with it.');
+    assert.equal(await readPageFile(page, 'players.kst'), uploaded);
+    assert.match(await readPageFile(page, 'hiscore.kst'), /^Ann /m, 'the card was saved first');
+    await page.reload();
+    await waitForPageReady(page);
+    assert.equal(await readPageFile(page, 'players.kst'), uploaded, 'kept in IndexedDB');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('after an upload one click restores the players.kst it replaced, until a card ends',
+    async () => {
+      const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+      assert.ok(await page.isHidden('#restore'));
+      const uploaded = '3 1 0 9\r\n'.repeat(50);
+      await upload(page, uploaded);
+      await page.waitForFunction(() => window.kestora.cards === 2);
+      await waitForKeyRead(page, 0);
+      await page.click('#restore');
+      await page.waitForFunction(() => window.kestora.cards === 3);
+      await waitForKeyRead(page, 0);
+      assert.equal(await page.textContent('#status'),
+        'The previous players.kst is back: a new card starts with it.');
+      assert.equal(await readPageFile(page, 'players.kst'), FRESH_PLAYERS);
+      assert.ok(await page.isHidden('#restore'), 'one restore for one upload');
+
+      await upload(page, uploaded);
+      await page.waitForFunction(() => window.kestora.cards === 4);
+      await waitForKeyRead(page, 0);
+      assert.ok(await page.isVisible('#restore'));
+      await playScript(page, scriptPresses(SHORT_CARD));
+      assert.ok(await page.isHidden('#restore'), 'gone once a card has saved over the upload');
+      assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 458);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
 
   test('a malformed stored players.kst ends the card with the run-time error on the page',
     async () => {

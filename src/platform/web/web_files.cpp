@@ -24,7 +24,11 @@ EM_JS(void, page_begin_mount, (const char* folder, const char* fresh_players), {
     return new Promise(done => FS.syncfs(true, error => done(!error)));
   }).then(loaded => {
     const players = dir + '/players.kst';
-    if (!FS.analyzePath(players).exists) FS.writeFile(players, FS.readFile(fresh));
+    if (FS.analyzePath(players).exists) return loaded;
+    FS.writeFile(players, FS.readFile(fresh));
+    // Stored at once where IndexedDB keeps files: a later fresh read would take it away again.
+    return loaded ? new Promise(done => FS.syncfs(false, () => done(loaded))) : loaded;
+  }).then(loaded => {
     if (!loaded) Module.kestoraStorageUnavailable();
     Module.kestoraFilesReady();
     return loaded ? 1 : 0;
@@ -35,6 +39,12 @@ EM_ASYNC_JS(int, page_await_mount, (), { return await Module.kestoraMount; });
 EM_ASYNC_JS(int, page_sync_data_folder, (), {
   return await new Promise(done => FS.syncfs(false, error => done(error ? 0 : 1)));
 });
+// The page's lock on the data files (web/page.js); resolves with 0, or EIO when the folder could
+// not be loaded again from IndexedDB (the lock is then given back).
+EM_ASYNC_JS(int, page_begin_update, (const char* name, int synced), {
+  return await Module.kestoraBeginUpdate(UTF8ToString(name), synced !== 0);
+});
+EM_JS(void, page_end_update, (), { Module.kestoraEndUpdate(); });
 // clang-format on
 
 }  // namespace
@@ -60,6 +70,14 @@ int WebFiles::ReplaceFile(std::string_view name, std::string_view content) {
   if (const int error = folder_.ReplaceFile(name, content); error != 0) return error;
   if (!synced_) return 0;
   return page_sync_data_folder() != 0 ? 0 : EIO;
+}
+
+int WebFiles::BeginUpdate(std::string_view name) {
+  return page_begin_update(std::string(name).c_str(), synced_ ? 1 : 0) != 0 ? EIO : 0;
+}
+
+void WebFiles::EndUpdate() {
+  page_end_update();
 }
 
 }  // namespace kestora

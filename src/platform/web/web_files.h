@@ -1,7 +1,9 @@
 #pragma once
 // The data files in the browser: a folder of emscripten's file system mounted on the page's
 // IndexedDB (IDBFS), so the files outlive the page. Files are read and replaced as on disk, and
-// every replaced file reaches IndexedDB before the game goes on.
+// every replaced file reaches IndexedDB before the game goes on. Other tabs of the page share that
+// IndexedDB: an update holds the page's Web Lock on the data files and starts from what
+// IndexedDB holds now, so no tab writes back files another has changed meanwhile.
 #include <string>
 #include <string_view>
 
@@ -37,8 +39,10 @@ class WebFiles : public DataFiles {
   // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
   std::string_view Where() const override { return "this browser's storage"; }
-  int BeginUpdate(std::string_view name) override { return folder_.BeginUpdate(name); }
-  void EndUpdate() override { folder_.EndUpdate(); }
+  // Takes the Web Lock on the data files (waiting while another tab, or an upload, holds it),
+  // then, when synced, loads the folder from IndexedDB again. EIO when that load failed.
+  int BeginUpdate(std::string_view name) override;
+  void EndUpdate() override;
 
  private:
   // Waits, the first time, for the mount BeginMountingDataFolder started (starting it if need be).
