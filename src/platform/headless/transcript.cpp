@@ -40,7 +40,7 @@ void AppendJsonString(std::string& out, std::string_view s) {
 }
 
 TranscriptScreen::TranscriptScreen(Screen& inner, TranscriptSink sink)
-    : inner_(inner), sink_(std::move(sink)) {}
+    : ScreenDecorator(inner), sink_(std::move(sink)) {}
 
 void TranscriptScreen::Begin(std::string_view op) {
   line_.clear();
@@ -101,19 +101,19 @@ void TranscriptScreen::OpenGraphics() {
   thick_ = false;  // entering graphics starts with thin lines
   Begin("OpenGraphics");
   End();
-  inner_.OpenGraphics();
+  ScreenDecorator::OpenGraphics();
 }
 
 void TranscriptScreen::CloseGraphics() {
   Begin("CloseGraphics");
   End();
-  inner_.CloseGraphics();
+  ScreenDecorator::CloseGraphics();
 }
 
 void TranscriptScreen::ClearScreen() {
   Begin("ClearScreen");
   End();
-  inner_.ClearScreen();
+  ScreenDecorator::ClearScreen();
 }
 
 void TranscriptScreen::SetDrawColour(int c) {
@@ -121,7 +121,7 @@ void TranscriptScreen::SetDrawColour(int c) {
   Begin("SetDrawColour");
   AddInt("c", c);
   End();
-  inner_.SetDrawColour(c);
+  ScreenDecorator::SetDrawColour(c);
 }
 
 void TranscriptScreen::SetTextScale(int mx, int dx, int my, int dy) {
@@ -135,7 +135,7 @@ void TranscriptScreen::SetTextScale(int mx, int dx, int my, int dy) {
   AddInt("my", my);
   AddInt("dy", dy);
   End();
-  inner_.SetTextScale(mx, dx, my, dy);
+  ScreenDecorator::SetTextScale(mx, dx, my, dy);
 }
 
 void TranscriptScreen::DrawText(int x, int y, std::string_view s) {
@@ -145,7 +145,7 @@ void TranscriptScreen::DrawText(int x, int y, std::string_view s) {
   AddText("s", s);
   AddTextSettings();
   End();
-  inner_.DrawText(x, y, s);
+  ScreenDecorator::DrawText(x, y, s);
 }
 
 void TranscriptScreen::DrawTextHere(std::string_view s) {
@@ -153,7 +153,7 @@ void TranscriptScreen::DrawTextHere(std::string_view s) {
   AddText("s", s);
   AddTextSettings();
   End();
-  inner_.DrawTextHere(s);
+  ScreenDecorator::DrawTextHere(s);
 }
 
 void TranscriptScreen::DrawLine(int x1, int y1, int x2, int y2) {
@@ -162,14 +162,14 @@ void TranscriptScreen::DrawLine(int x1, int y1, int x2, int y2) {
   AddInt("c", colour_);
   AddBool("thick", thick_);
   End();
-  inner_.DrawLine(x1, y1, x2, y2);
+  ScreenDecorator::DrawLine(x1, y1, x2, y2);
 }
 
 void TranscriptScreen::SetThickLines() {
   thick_ = true;
   Begin("SetThickLines");
   End();
-  inner_.SetThickLines();
+  ScreenDecorator::SetThickLines();
 }
 
 void TranscriptScreen::SetFillColour(int c) {
@@ -177,7 +177,7 @@ void TranscriptScreen::SetFillColour(int c) {
   Begin("SetFillColour");
   AddInt("c", c);
   End();
-  inner_.SetFillColour(c);
+  ScreenDecorator::SetFillColour(c);
 }
 
 void TranscriptScreen::FillBox(int x1, int y1, int x2, int y2) {
@@ -185,25 +185,25 @@ void TranscriptScreen::FillBox(int x1, int y1, int x2, int y2) {
   AddPoints(x1, y1, x2, y2);
   AddInt("c", fill_colour_);
   End();
-  inner_.FillBox(x1, y1, x2, y2);
+  ScreenDecorator::FillBox(x1, y1, x2, y2);
 }
 
 void TranscriptScreen::ClearTextScreen() {
   Begin("ClearTextScreen");
   End();
-  inner_.ClearTextScreen();
+  ScreenDecorator::ClearTextScreen();
 }
 
 void TranscriptScreen::WriteTextLine(std::string_view s) {
   Begin("WriteTextLine");
   AddText("s", s);
   End();
-  inner_.WriteTextLine(s);
+  ScreenDecorator::WriteTextLine(s);
 }
 
 // Recorded after the read, since the line carries the code delivered.
 KeyCode TranscriptScreen::ReadKeyCode() {
-  const KeyCode code = inner_.ReadKeyCode();
+  const KeyCode code = ScreenDecorator::ReadKeyCode();
   Begin("ReadKeyCode");
   AddInt("code", code);
   End();
@@ -214,24 +214,24 @@ void TranscriptScreen::Wait(int ms) {
   Begin("Wait");
   AddInt("ms", ms);
   End();
-  inner_.Wait(ms);
+  ScreenDecorator::Wait(ms);
 }
 
 void TranscriptScreen::StartTone(int hz) {
   Begin("StartTone");
   AddInt("hz", hz);
   End();
-  inner_.StartTone(hz);
+  ScreenDecorator::StartTone(hz);
 }
 
 void TranscriptScreen::StopTone() {
   Begin("StopTone");
   End();
-  inner_.StopTone();
+  ScreenDecorator::StopTone();
 }
 
 TimeOfDay TranscriptScreen::Now() {
-  const TimeOfDay now = inner_.Now();
+  const TimeOfDay now = ScreenDecorator::Now();
   char text[16];
   const int hms[4] = {now.Hour, now.Minute, now.Second, now.Hundredths};
   char* p = text;
@@ -252,16 +252,14 @@ void TranscriptScreen::EndRun(int code, std::string_view message) {
   AddInt("code", code);
   AddText("message", message);
   End();
-  inner_.EndRun(code, message);
-  // The compiler cannot see that a virtual call does not return; keep the promise regardless.
-  throw RunEnd{code};
+  ScreenDecorator::EndRun(code, message);
 }
 
 void TranscriptScreen::Warn(std::string_view message) {
   Begin("Warn");
   AddText("message", message);
   End();
-  inner_.Warn(message);
+  ScreenDecorator::Warn(message);
 }
 
 void TranscriptScreen::RecordExit(int code) {

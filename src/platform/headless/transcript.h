@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "platform/screen.h"
+#include "platform/shared/screen_decorator.h"
 
 namespace kestora {
 
 // Receives each line without its line end.
 using TranscriptSink = std::function<void(std::string_view line)>;
 
-class TranscriptScreen : public Screen {
+class TranscriptScreen : public ScreenDecorator {
  public:
   TranscriptScreen(Screen& inner, TranscriptSink sink);
 
@@ -52,7 +53,6 @@ class TranscriptScreen : public Screen {
   void AddTextSettings();
   void End();
 
-  Screen& inner_;
   TranscriptSink sink_;
   std::string line_;  // reused, so a long run does not allocate per call
   int colour_ = 15;

@@ -156,7 +156,7 @@ JournalStart StartJournal(JournalStore& store, const JournalHeader& header) {
 
 JournalScreen::JournalScreen(Screen& inner, JournalStore& store, JournalStart start,
                              GoingLive going_live)
-    : inner_(inner),
+    : ScreenDecorator(inner),
       store_(start.Journaled ? &store : nullptr),
       header_(start.Header),
       created_(start.Resumed),
@@ -180,13 +180,13 @@ const std::uint8_t* JournalScreen::NextReplayed(std::uint8_t tag) {
 }
 
 void JournalScreen::GoLive() {
-  if (tone_hz_ != 0) inner_.StartTone(tone_hz_);
+  if (tone_hz_ != 0) Inner().StartTone(tone_hz_);
   if (going_live_) going_live_(summary_);
 }
 
 KeyCode JournalScreen::ReadKeyCode() {
   if (const std::uint8_t* replayed = NextReplayed(kKeyTag)) return replayed[0];
-  const KeyCode key = inner_.ReadKeyCode();
+  const KeyCode key = ScreenDecorator::ReadKeyCode();
   Record(kKeyTag, key, 0, 0, 0);
   return key;
 }
@@ -195,7 +195,7 @@ TimeOfDay JournalScreen::Now() {
   if (const std::uint8_t* replayed = NextReplayed(kTimeTag)) {
     return TimeOfDay{replayed[0], replayed[1], replayed[2], replayed[3]};
   }
-  const TimeOfDay now = inner_.Now();
+  const TimeOfDay now = ScreenDecorator::Now();
   Record(kTimeTag, static_cast<std::uint8_t>(now.Hour), static_cast<std::uint8_t>(now.Minute),
          static_cast<std::uint8_t>(now.Second), static_cast<std::uint8_t>(now.Hundredths));
   return now;
@@ -206,7 +206,7 @@ void JournalScreen::Wait(int ms) {
     summary_.WaitedMs += ms > 0 ? ms : 0;
     return;
   }
-  inner_.Wait(ms);
+  ScreenDecorator::Wait(ms);
 }
 
 void JournalScreen::StartTone(int hz) {
@@ -214,7 +214,7 @@ void JournalScreen::StartTone(int hz) {
     tone_hz_ = hz;
     return;
   }
-  inner_.StartTone(hz);
+  ScreenDecorator::StartTone(hz);
 }
 
 void JournalScreen::StopTone() {
@@ -222,13 +222,12 @@ void JournalScreen::StopTone() {
     tone_hz_ = 0;
     return;
   }
-  inner_.StopTone();
+  ScreenDecorator::StopTone();
 }
 
 void JournalScreen::EndRun(int code, std::string_view message) {
   CardSaved();
-  inner_.EndRun(code, message);
-  throw RunEnd{code};  // the compiler cannot see that the virtual call does not return
+  ScreenDecorator::EndRun(code, message);
 }
 
 void JournalScreen::CardSaved() {
@@ -260,7 +259,7 @@ void JournalScreen::Record(std::uint8_t tag, std::uint8_t a, std::uint8_t b, std
     warning.Append(" cannot be written (");
     warning.Append(std::strerror(error));
     warning.Append("); from here on this card cannot be resumed");
-    inner_.Warn(warning);
+    Inner().Warn(warning);
     return;
   }
   created_ = true;

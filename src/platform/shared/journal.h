@@ -22,6 +22,7 @@
 
 #include "platform/data_files.h"
 #include "platform/screen.h"
+#include "platform/shared/screen_decorator.h"
 
 namespace kestora {
 
@@ -90,26 +91,11 @@ using GoingLive = std::function<void(const ReplaySummary&)>;
 // or tone reaches the backend (so a backend that presents only while it waits or reads shows
 // nothing), drawing goes through. When they run out, `going_live` is called and the card goes
 // on live. Writing a record allocates nothing.
-class JournalScreen : public Screen {
+class JournalScreen : public ScreenDecorator {
  public:
   // Without `start.Journaled`, the store is never touched and nothing is replayed.
   JournalScreen(Screen& inner, JournalStore& store, JournalStart start, GoingLive going_live);
 
-  void OpenGraphics() override { inner_.OpenGraphics(); }
-  void CloseGraphics() override { inner_.CloseGraphics(); }
-  void ClearScreen() override { inner_.ClearScreen(); }
-  void SetDrawColour(int c) override { inner_.SetDrawColour(c); }
-  void SetTextScale(int mx, int dx, int my, int dy) override {
-    inner_.SetTextScale(mx, dx, my, dy);
-  }
-  void DrawText(int x, int y, std::string_view s) override { inner_.DrawText(x, y, s); }
-  void DrawTextHere(std::string_view s) override { inner_.DrawTextHere(s); }
-  void DrawLine(int x1, int y1, int x2, int y2) override { inner_.DrawLine(x1, y1, x2, y2); }
-  void SetThickLines() override { inner_.SetThickLines(); }
-  void SetFillColour(int c) override { inner_.SetFillColour(c); }
-  void FillBox(int x1, int y1, int x2, int y2) override { inner_.FillBox(x1, y1, x2, y2); }
-  void ClearTextScreen() override { inner_.ClearTextScreen(); }
-  void WriteTextLine(std::string_view s) override { inner_.WriteTextLine(s); }
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
   void StartTone(int hz) override;
@@ -117,7 +103,6 @@ class JournalScreen : public Screen {
   TimeOfDay Now() override;
   // A run-time error ends the card for good: the journal goes with it.
   [[noreturn]] void EndRun(int code, std::string_view message) override;
-  void Warn(std::string_view message) override { inner_.Warn(message); }
 
   bool Replaying() const { return next_ < records_.size(); }
   // The card's data files are saved: its journal is removed and nothing more is written.
@@ -129,7 +114,6 @@ class JournalScreen : public Screen {
   void GoLive();
   void Record(std::uint8_t tag, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d);
 
-  Screen& inner_;
   JournalStore* store_;  // null once journaling has stopped
   JournalHeader header_;
   bool created_;  // the journal exists on disk with its header

@@ -288,7 +288,7 @@ std::string Points(int n) {
 }  // namespace
 
 SpokenScreen::SpokenScreen(Screen& inner, SpeechSink sink)
-    : inner_(inner), sink_(std::move(sink)) {}
+    : ScreenDecorator(inner), sink_(std::move(sink)) {}
 
 void SpokenScreen::Erasing(const ShownText& text) {
   if (text.Changed == Change::New && text.Held) passed_.push_back(text);
@@ -313,30 +313,30 @@ void SpokenScreen::ClearGraphicsPage() {
 }
 
 void SpokenScreen::OpenGraphics() {
-  inner_.OpenGraphics();
+  ScreenDecorator::OpenGraphics();
   graphics_ = true;
   ClearGraphicsPage();
 }
 
 void SpokenScreen::CloseGraphics() {
-  inner_.CloseGraphics();
+  ScreenDecorator::CloseGraphics();
   graphics_ = false;
   cleared_ = true;
   text_lines_said_ = 0;
 }
 
 void SpokenScreen::ClearScreen() {
-  inner_.ClearScreen();
+  ScreenDecorator::ClearScreen();
   ClearGraphicsPage();
 }
 
 void SpokenScreen::SetDrawColour(int c) {
-  inner_.SetDrawColour(c);
+  ScreenDecorator::SetDrawColour(c);
   colour_ = c;
 }
 
 void SpokenScreen::SetTextScale(int mx, int dx, int my, int dy) {
-  inner_.SetTextScale(mx, dx, my, dy);
+  ScreenDecorator::SetTextScale(mx, dx, my, dy);
   scale_x_[0] = mx;
   scale_x_[1] = dx > 0 ? dx : 1;
 }
@@ -374,31 +374,24 @@ void SpokenScreen::Show(int x, int y, std::string_view s) {
 }
 
 void SpokenScreen::DrawText(int x, int y, std::string_view s) {
-  inner_.DrawText(x, y, s);
+  ScreenDecorator::DrawText(x, y, s);
   Show(x, y, s);
 }
 
 void SpokenScreen::DrawTextHere(std::string_view s) {
-  inner_.DrawTextHere(s);
+  ScreenDecorator::DrawTextHere(s);
   Show(here_x_, 0, s);
   here_x_ += PixelsAcross(scale_x_, s);
 }
 
-void SpokenScreen::DrawLine(int x1, int y1, int x2, int y2) {
-  inner_.DrawLine(x1, y1, x2, y2);
-}
-void SpokenScreen::SetThickLines() {
-  inner_.SetThickLines();
-}
-
 void SpokenScreen::SetFillColour(int c) {
-  inner_.SetFillColour(c);
+  ScreenDecorator::SetFillColour(c);
   fill_colour_ = c;
 }
 
 // A black box erases the texts that start inside it.
 void SpokenScreen::FillBox(int x1, int y1, int x2, int y2) {
-  inner_.FillBox(x1, y1, x2, y2);
+  ScreenDecorator::FillBox(x1, y1, x2, y2);
   if ((fill_colour_ & 15) != 0) return;
   std::erase_if(shown_, [&](const ShownText& t) {
     const bool inside = t.X >= std::min(x1, x2) && t.X <= std::max(x1, x2) &&
@@ -409,27 +402,27 @@ void SpokenScreen::FillBox(int x1, int y1, int x2, int y2) {
 }
 
 void SpokenScreen::ClearTextScreen() {
-  inner_.ClearTextScreen();
+  ScreenDecorator::ClearTextScreen();
   text_lines_.clear();
   text_lines_said_ = 0;
   cleared_ = true;
 }
 
 void SpokenScreen::WriteTextLine(std::string_view s) {
-  inner_.WriteTextLine(s);
+  ScreenDecorator::WriteTextLine(s);
   text_lines_.emplace_back(s);
 }
 
 KeyCode SpokenScreen::ReadKeyCode() {
   Say(WordsSinceLastRead());
   if (sink_.View) sink_.View(ScreenWords());
-  const KeyCode key = inner_.ReadKeyCode();
+  const KeyCode key = ScreenDecorator::ReadKeyCode();
   scan_code_next_ = key == key::Extended;
   return key;
 }
 
 void SpokenScreen::Wait(int ms) {
-  inner_.Wait(ms);
+  ScreenDecorator::Wait(ms);
   if (ms > 0) {
     for (ShownText& s : shown_) s.Held = s.Held || s.Changed == Change::New;
   }
@@ -437,16 +430,6 @@ void SpokenScreen::Wait(int ms) {
     ++catches_;
     if (sink_.Cue) sink_.Cue();
   }
-}
-
-void SpokenScreen::StartTone(int hz) {
-  inner_.StartTone(hz);
-}
-void SpokenScreen::StopTone() {
-  inner_.StopTone();
-}
-TimeOfDay SpokenScreen::Now() {
-  return inner_.Now();
 }
 
 void SpokenScreen::EndRun(int code, std::string_view message) {
@@ -459,15 +442,13 @@ void SpokenScreen::EndRun(int code, std::string_view message) {
     if (screen.find(said) == std::string::npos) AppendSentence(screen, said);  // nor on view
     sink_.View(screen);
   }
-  inner_.EndRun(code, message);
-  // The compiler cannot see that a virtual call does not return; keep the promise regardless.
-  throw RunEnd{code};
+  ScreenDecorator::EndRun(code, message);
 }
 
 // Said with the next key read's words, which would otherwise cut it off at once.
 void SpokenScreen::Warn(std::string_view message) {
   AppendSentence(warnings_, SpokenText(message));
-  inner_.Warn(message);
+  ScreenDecorator::Warn(message);
 }
 
 void SpokenScreen::Say(const std::string& words) {

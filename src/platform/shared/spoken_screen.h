@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/shared/screen_decorator.h"
 
 namespace kestora {
 
@@ -42,7 +43,7 @@ struct ScoreRow {
   std::string Points;
 };
 
-class SpokenScreen : public Screen {
+class SpokenScreen : public ScreenDecorator {
  public:
   SpokenScreen(Screen& inner, SpeechSink sink);
 
@@ -53,17 +54,12 @@ class SpokenScreen : public Screen {
   void SetTextScale(int mx, int dx, int my, int dy) override;
   void DrawText(int x, int y, std::string_view s) override;
   void DrawTextHere(std::string_view s) override;
-  void DrawLine(int x1, int y1, int x2, int y2) override;
-  void SetThickLines() override;
   void SetFillColour(int c) override;
   void FillBox(int x1, int y1, int x2, int y2) override;
   void ClearTextScreen() override;
   void WriteTextLine(std::string_view s) override;
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
-  void StartTone(int hz) override;
-  void StopTone() override;
-  TimeOfDay Now() override;
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;
 
@@ -86,7 +82,6 @@ class SpokenScreen : public Screen {
   std::string PointWords(const std::vector<ScoreRow>& board);
   void Say(const std::string& words);
 
-  Screen& inner_;
   SpeechSink sink_;
   std::vector<ShownText> shown_;
   std::vector<ShownText> passed_;  // held by a pause and erased since the previous key read
