@@ -38,12 +38,21 @@ same_as() {  # the window shows exactly the picture $1 now
   import -window "$window" "png24:$scratch/window.png" 2>/dev/null &&
     [ "$(pixel_difference "$1" "$scratch/window.png")" = 0 ]
 }
+# The window comes to show exactly the picture $1 within two seconds: on a loaded machine the X
+# server may draw the game's last frame a moment after the game has gone to wait for a key.
+comes_to_show() {
+  for _ in $(seq 20); do
+    same_as "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # Sign-up, compared at every key read.
 read_number=1
 for key in s Down Return A n n Return B o b Return; do
   settle || fail "the game ended during the sign-up"
-  same_as "$(shot $read_number)" || fail "sign-up read $read_number differs from the headless shot"
+  comes_to_show "$(shot $read_number)" || fail "sign-up read $read_number differs from the headless shot"
   press "$key"
   case $key in Down) read_number=$((read_number + 2)) ;; *) read_number=$((read_number + 1)) ;; esac
 done
