@@ -156,14 +156,15 @@ describe('a whole card', () => {
 
 describe('speech', () => {
   // Keeps every text the live region takes, as a screen reader would hear it.
+  // The whole document is watched from the start: the game may speak before DOMContentLoaded.
   const LISTEN = () => {
     window.heard = [];
-    document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver((mutations) => {
       const region = document.getElementById('speech');
-      new MutationObserver(() => {
-        if (region.textContent) window.heard.push(region.textContent);
-      }).observe(region, { childList: true, characterData: true, subtree: true });
-    });
+      if (region && region.textContent && mutations.some((m) => region.contains(m.target))) {
+        window.heard.push(region.textContent);
+      }
+    }).observe(document, { childList: true, characterData: true, subtree: true });
   };
 
   test('the live region says at the key reads the words kestora-headless --speech writes; catches cue',
