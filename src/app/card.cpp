@@ -6,6 +6,7 @@
 #include "game/placings.h"
 #include "game/point_play.h"
 #include "game/setup.h"
+#include "platform/screen.h"
 #include "records/champions.h"
 #include "records/players_file.h"
 #include "run/run.h"
@@ -48,6 +49,14 @@ int RunCard(Run& run, CardObserver* observer) {
   ShowRecordedChampions(run);
   run.io.CloseGraphics();
   return 0;
+}
+
+int RunCardToExit(Run& run, CardObserver* observer) {
+  try {
+    return RunCard(run, observer);
+  } catch (const RunEnd& end) {
+    return end.Code;
+  }
 }
 
 }  // namespace kestora

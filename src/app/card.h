@@ -16,4 +16,8 @@ class CardObserver {
 // Runs one whole card; returns the exit code (0 after a completed card).
 int RunCard(Run& run, CardObserver* observer = nullptr);
 
+// Runs one whole card as RunCard does, also when the run ends at once (RunEnd): returns the exit
+// code either way.
+int RunCardToExit(Run& run, CardObserver* observer = nullptr);
+
 }  // namespace kestora

@@ -85,12 +85,7 @@ int RunHeadless(const RunnerOptions& options) {
   live = !journal.Replaying();
   Run run{journal.Io(), journal.Files(), random};
 
-  int code;
-  try {
-    code = RunCard(run);
-  } catch (const RunEnd& end) {
-    code = end.Code;
-  }
+  const int code = RunCardToExit(run);
 
   if (transcript) transcript->RecordExit(code);
   op_shots.OnEnd();

@@ -50,11 +50,7 @@ int PlayCard(const WebOptions& options, DataFiles& files) {
   Random random;
   Run run{spoken, files, random};
   page_card_started();
-  try {
-    return RunCard(run);
-  } catch (const RunEnd& end) {
-    return end.Code;
-  }
+  return RunCardToExit(run);
 }
 
 }  // namespace

@@ -85,12 +85,7 @@ TEST_P(InterruptedCard, LeavesBothFilesAsTheyWereOrSaved) {
   MemoryFiles& files = r.files;
   files.Files["players.kst"] = players;
   files.Files["hiscore.kst"] = champions;
-  int code = 0;
-  try {
-    code = RunCard(r.run);
-  } catch (const RunEnd& end) {
-    code = end.Code;
-  }
+  const int code = RunCardToExit(r.run);
 
   ASSERT_TRUE(r.headless.Interrupted()) << "the card never reached " << cut.Screen;
   EXPECT_EQ(code, kInterrupted);

@@ -227,12 +227,7 @@ CardResult PlayCard(std::uint32_t seed, MemoryFiles& files, std::vector<KeyCode>
   MoneyChecker checker;
   const Totals before = ReadTotals(files);
   const std::string players_before = files.Files["players.kst"];
-  int code;
-  try {
-    code = RunCard(run, &checker);
-  } catch (const RunEnd& end) {
-    code = end.Code;
-  }
+  const int code = RunCardToExit(run, &checker);
   keys = screen.Keys;
   if (code != 0 && code != kScriptExhausted) Fail("exit code " + std::to_string(code));
   if (code == kScriptExhausted) {

@@ -59,12 +59,7 @@ int Probe(std::FILE* transcript_file, std::FILE* key_times) {
   FolderFiles files("");
   Random random;
   Run run{transcript, files, random};
-  int code;
-  try {
-    code = RunCard(run);
-  } catch (const RunEnd& end) {
-    code = end.Code;
-  }
+  const int code = RunCardToExit(run);
   transcript.RecordExit(code);
   return code;
 }
