@@ -177,11 +177,7 @@ int Measure(Screen& screen, std::string_view backend) {
   FolderFiles files("");
   Random random;
   Run run{screen, files, random};
-  try {
-    RunCard(run);
-  } catch (const RunEnd& end) {
-    if (end.Code != kDone) return end.Code;
-  }
+  if (const int code = RunCardToExit(run); code != kDone) return code;
   screen.Report(backend);
   return 0;
 }
