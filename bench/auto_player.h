@@ -1,7 +1,8 @@
 #pragma once
 // A player for the benchmarks: answers every screen of the card from the texts just drawn, so a
 // whole card runs on any backend without a key script. Two bettors sign up; in every game each
-// places one $2 Win bet on the first post and stops; the card runs `games` games.
+// places one $2 Win bet on the first post and stops; the card runs `games` games. PlanBets
+// changes the bettors and the bets.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -29,8 +30,16 @@ class AutoPlayer : public TextWatcher<Base> {
   }
   KeyCode ReadKeyCode() override { return NextKey(); }
 
+  // `bettors` (1 to 4) sign up and place `bets` $1 Show bets on the first post over the card,
+  // spread evenly over their turns.
+  void PlanBets(int bettors, int bets) {
+    bettors_ = bettors;
+    planned_bets_ = bets;
+  }
+
   long long WaitedMs() const { return waited_ms_; }
   long long Frames() const { return frames_; }
+  int BetsPlaced() const { return bets_placed_; }
 
  protected:
   // The next key code that answers the screen on view.
@@ -58,20 +67,33 @@ class AutoPlayer : public TextWatcher<Base> {
   void Answer() {
     switch (std::exchange(cue_, Cue::None)) {
       case Cue::Bettors:
-        return Queue({key::Extended, key::Down, key::Enter});  // Down, Enter: two bettors
+        for (int b = 1; b < bettors_; ++b) Queue({key::Extended, key::Down});
+        return Queue({key::Enter});
       case Cue::Name:
-        return Queue({'A', 'l', key::Enter});
+        return Queue({'A', static_cast<KeyCode>('a' + names_++), key::Enter});
       case Cue::Menu:
-        return Queue({key::Extended, key::F1, key::Enter, '2', key::Enter});  // F1, first post, $2
+        ++bets_placed_;
+        if (planned_bets_ == 0) {
+          return Queue({key::Extended, key::F1, key::Enter, '2', key::Enter});  // F1, post 1, $2
+        }
+        return Queue({key::Extended, key::F3, key::Enter, '1', key::Enter});  // F3, post 1, $1
       case Cue::Correct:
         return Queue({'y'});
       case Cue::Another:
-        return Queue({'n'});
+        return Queue({AnotherBet() ? KeyCode{'y'} : KeyCode{'n'}});
       case Cue::Continue:
         return Queue({++games_played_ < games_ ? KeyCode{'y'} : KeyCode{'n'}});
       case Cue::None:
         return Queue({'n'});
     }
+  }
+  // Whether the bettor whose turn it is bets again: as many bets by the end of the turn as an
+  // even share of the planned bets gives.
+  bool AnotherBet() {
+    const long long turns = static_cast<long long>(games_) * bettors_;
+    if (bets_placed_ < planned_bets_ * (turns_ + 1) / turns) return true;
+    ++turns_;
+    return false;
   }
   void Queue(std::initializer_list<KeyCode> keys) {
     for (const KeyCode key : keys) {
@@ -82,6 +104,11 @@ class AutoPlayer : public TextWatcher<Base> {
 
   int games_;
   int games_played_ = 0;
+  int bettors_ = 2;
+  int planned_bets_ = 0;  // 0: one bet a turn
+  int bets_placed_ = 0;
+  long long turns_ = 0;
+  int names_ = 0;
   Cue cue_ = Cue::None;
   std::array<KeyCode, 8> pending_{};
   std::size_t head_ = 0, size_ = 0;

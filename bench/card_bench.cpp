@@ -1,19 +1,24 @@
 // Whole 14-game cards headless on virtual time: the time a card takes, the rally frames played
 // per second, and the heap allocations a card makes after start-up (all run state is fixed in
-// size, so the goal is none).
+// size, so the goal is none); the same card journaled, as every binary plays it; and the time to
+// resume a four-bettor card of 400 bets cut at its last question.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "alloc_count.h"
 #include "app/card.h"
+#include "app/card_journal.h"
 #include "auto_player.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/shared/folder_files.h"
+#include "platform/shared/folder_journal.h"
 #include "run/random.h"
 #include "run/run.h"
 
@@ -34,6 +39,7 @@ class ScratchFolder {
   ~ScratchFolder() {
     std::remove("players.kst");
     std::remove("hiscore.kst");
+    std::remove(std::string(kJournalName).c_str());
     std::remove(path_.c_str());
   }
   // A fresh players file and no champions file, as before a first card.
@@ -77,6 +83,106 @@ void WholeCard(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(WholeCard)->Unit(benchmark::kMillisecond);
+
+// The journal of a card, kept whole when the card is saved, so that the card can be resumed.
+class KeptJournal : public FolderJournal {
+ public:
+  KeptJournal() : FolderJournal("") {}
+  void Remove() override {}
+};
+
+// The whole card as the binaries play it, every key and time of day journaled and flushed.
+void JournaledCard(benchmark::State& state) {
+  const ScratchFolder folder;
+  long allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    folder.Reset();
+    AutoPlayer<HeadlessScreen> screen(kGames, std::vector<KeyCode>{}, HeadlessOptions{});
+    FolderFiles files("");
+    FolderJournal store("");
+    CardJournal journal(screen, files, store, {});
+    Random random;
+    const auto run = std::make_unique<Run>(Run{journal.Io(), journal.Files(), random});
+    state.ResumeTiming();
+
+    StartCountingAllocations();
+    const int code = RunCard(*run);
+    allocations += StopCountingAllocations();
+
+    if (code != 0 || run->card.GameNumber != kGames + 1) {
+      state.SkipWithError("the card did not play 14 games");
+      break;
+    }
+  }
+  state.counters["allocations_per_card"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(JournaledCard)->Unit(benchmark::kMillisecond);
+
+constexpr int kResumedBettors = 4;
+constexpr int kResumedBets = 400;
+
+// The journal of a 14-game card of four bettors and 400 bets, cut before its last key: the "no"
+// to the last continue question, which would save the card.
+std::string CutCardJournal(const ScratchFolder& folder) {
+  folder.Reset();
+  AutoPlayer<HeadlessScreen> screen(kGames, std::vector<KeyCode>{}, HeadlessOptions{});
+  screen.PlanBets(kResumedBettors, kResumedBets);
+  FolderFiles files("");
+  KeptJournal store;
+  CardJournal journal(screen, files, store, {});
+  Random random;
+  const auto run = std::make_unique<Run>(Run{journal.Io(), journal.Files(), random});
+  if (RunCard(*run) != 0 || screen.BetsPlaced() != kResumedBets) return {};
+  std::ifstream in(std::string(kJournalName), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t end = bytes.size();
+  while (end > kJournalHeaderSize && bytes[end - kJournalRecordSize] != 'K') {
+    end -= kJournalRecordSize;
+  }
+  bytes.resize(end - kJournalRecordSize);
+  return bytes;
+}
+
+// From the start to the screen where the cut card stopped: the journal read and checked, and
+// the card replayed with waits skipped, up to the first key it reads live.
+void ResumeCard(benchmark::State& state) {
+  const ScratchFolder folder;
+  const std::string cut = CutCardJournal(folder);
+  if (cut.empty()) {
+    state.SkipWithError("the card to resume did not play out as planned");
+    return;
+  }
+  std::size_t keys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    folder.Reset();
+    std::ofstream(std::string(kJournalName), std::ios::binary | std::ios::trunc) << cut;
+    state.ResumeTiming();
+
+    HeadlessScreen screen(std::vector<KeyCode>{}, HeadlessOptions{});
+    FolderFiles files("");
+    FolderJournal store("");
+    CardJournal journal(screen, files, store,
+                        [&](const ReplaySummary& replayed) { keys = replayed.Keys; });
+    Random random;
+    const auto run = std::make_unique<Run>(Run{journal.Io(), journal.Files(), random});
+    int code = 0;
+    try {
+      code = RunCard(*run);
+    } catch (const RunEnd& end) {
+      code = end.Code;
+    }
+    if (code != kScriptExhausted || run->card.GameNumber != kGames) {
+      state.SkipWithError("the resumed card did not stop at its last question");
+      break;
+    }
+  }
+  state.counters["keys_replayed"] = static_cast<double>(keys);
+  state.counters["journal_bytes"] = static_cast<double>(cut.size());
+}
+BENCHMARK(ResumeCard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestora::bench

@@ -30,9 +30,18 @@ while [ ! -s "$scratch/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$scratch/display")"
 cd "$scratch"
 
-echo "== Whole 14-game card, headless, virtual time (median of 15 cards)"
+echo "== Whole 14-game card, headless, virtual time: plain, journaled, and the resume of a"
+echo "   four-bettor 400-bet card cut at its last question (medians of 15)"
 "$build/bench/kestora-card-bench" --benchmark_repetitions=15 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "Benchmark|WholeCard_median"
+  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "Benchmark|_median" |
+  tee "$scratch/cards"
+median_ms() { awk -v name="$1_median" '$1 == name {print $2}' "$scratch/cards"; }
+resume=$(median_ms ResumeCard)
+row "Resume a 14-game, 4-bettor, 400-bet card" "$resume ms" "1000 ms" "$(ratio "$resume" 1000)" \
+  "well under 1"
+row "Allocations of a journaled card after start-up" \
+  "$(sed -n 's/^JournaledCard_median.*allocations_per_card=\([0-9]*\).*/\1/p' "$scratch/cards")" \
+  "0" "-" "0"
 
 echo "== Start to the title's first frame under Xvfb: kestora against a minimal SDL2 program"
 fresh
