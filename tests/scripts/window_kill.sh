@@ -1,0 +1,230 @@
+#!/bin/sh
+# kill -9 at random moments of real-time window cards under Xvfb, each time restarted in the same
+# folder. Three cards side by side, each of two bettors, one game and a bet each, are killed
+# after random keys of the sign-up, the betting and the first points, at a random moment up to a
+# second after the key (the points with F11 held). After every kill the data files are as the
+# card found them; killed while it waited for a key, the card is back on that very screen once
+# restarted. Keys the game had not journaled before the kill are pressed again. The rest of the
+# card is played with F11 held, "n" after "n", its journal copied all along. Played out, each
+# card ends with exit 0, both files well formed, no journal left and none set aside, and both
+# files (the bettors' money to the cent) as kestora-headless gives them from the same keys and
+# times of day: the last journal copied, resumed with "n" for every later key.
+#   KESTORA_KILL_SEED=N  replays the kill moments of an earlier run (its seed is printed on failure)
+set -eu
+build=$1
+src=$2
+. "$src/tests/scripts/lib/xvfb.sh"
+
+seed=${KESTORA_KILL_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
+trap 'rc=$?; [ "$rc" = 0 ] || echo "window_kill: seed $seed" >&2; cleanup' EXIT
+cards=3
+
+# The keys: xdotool's name, the headless runner's token and the codes the game reads for it; every
+# key after them is "n". A kill comes only after a key of one code, never between the two codes
+# of an extended key.
+keys="s 's 1
+Down Down 2
+Return Enter 1
+A 'A 1
+n 'n 1
+n 'n 1
+Return Enter 1
+B 'B 1
+o 'o 1
+b 'b 1
+Return Enter 1
+F1 F1 2
+Down Down 2
+Return Enter 1
+5 '5 1
+Return Enter 1
+y 'y 1
+n 'n 1
+F1 F1 2
+Return Enter 1
+2 '2 1
+Return Enter 1
+y 'y 1
+n 'n 1"
+keys_before_game=$(printf '%s\n' "$keys" | wc -l)
+# Kills stop before the continue question: a card whose files are being saved is over.
+points_killed=4
+
+key_of() {  # prints "xdotool token codes" of key number $1 (from 1)
+  if [ "$1" -le "$keys_before_game" ]; then
+    printf '%s\n' "$keys" | sed -n "$1p"
+  else
+    echo "n 'n 1"
+  fi
+}
+
+# The number of the key whose codes start after $1 codes.
+key_after_codes() {
+  n=1
+  codes=0
+  while [ "$codes" -lt "$1" ]; do
+    set -- "$1" $(key_of "$n")
+    codes=$((codes + $4))
+    n=$((n + 1))
+  done
+  [ "$codes" = "$1" ] || fail "the journal ends inside a key: $1 codes"
+  echo "$n"
+}
+
+# Plays card $1 in folder $scratch/card$1, killing it now and then; writes its summary to
+# $scratch/result$1.
+play_card() {
+  id=$1
+  folder="$scratch/card$id"
+  err="$scratch/stderr$id"
+  fresh_folder "$folder"
+  awk -v seed="$((seed + id))" 'BEGIN { srand(seed); for (i = 0; i < 1000; i++) print rand() }' \
+    >"$scratch/random$id"
+  draw=0
+  random_below() {  # sets `random` to an integer in [0, $1)
+    draw=$((draw + 1))
+    random=$(awk -v n="$1" -v line="$draw" 'NR == line { print int($1 * n); exit }' \
+      "$scratch/random$id")
+  }
+  journaled_codes() {  # key records after the 76-byte header, six bytes each
+    [ -f "$folder/kestora.journal" ] || { echo 0; return; }
+    od -An -v -tu1 -j76 "$folder/kestora.journal" | tr -s ' ' '\n' | sed '/^$/d' |
+      awk 'NR % 6 == 1 && $1 == 75 { k++ } END { print k + 0 }'
+  }
+  # Sends xdotool's $1 of key $2 to the game's window, looked up afresh each time: the window
+  # found first may be replaced while the game starts.
+  send() {
+    for _ in $(seq 20); do
+      window=$(window_of "$game_pid") || fail "card $id: the window is gone: $(cat "$err")"
+      xdotool "$1" --window "$window" "$2" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    fail "card $id: $2 cannot be sent to the window"
+  }
+  launch() {  # starts the game; holds F11 once the game has begun
+    (cd "$folder" && exec "$build/kestora" 2>>"$err") &
+    game_pid=$!
+    window=$(window_of "$game_pid") || fail "card $id: no window appeared: $(cat "$err")"
+    [ "$next" -le "$keys_before_game" ] || send keydown F11
+  }
+  taken() {  # waits until the game has read $1 codes in all
+    for _ in $(seq 600); do
+      [ "$(journaled_codes)" -ge "$1" ] && return 0
+      kill -0 "$game_pid" 2>/dev/null || return 1
+      sleep 0.05
+    done
+    fail "card $id: the game did not take key $next"
+  }
+
+  next=1
+  sent=0
+  kills=0
+  same=0
+  launch
+  settle || fail "card $id: the title never waited for a key"
+  while [ "$next" -le $((keys_before_game + points_killed)) ]; do
+    set -- $(key_of "$next")
+    send key "$1"
+    sent=$((sent + $3))
+    random_below 3
+    if [ "$3" != 1 ] || [ "$random" != 0 ]; then
+      taken "$sent"
+      next=$((next + 1))
+      continue
+    fi
+    random_below 1000
+    sleep "0.$(printf '%03d' "$random")"
+    expected=""
+    # Waiting for a key with every key taken, and the picture the same across the check. A
+    # window restarted under load was seen all black for a moment, its thread asleep as in a key
+    # wait; a black picture is not taken for the screen reached.
+    if waiting_for_key && [ "$(journaled_codes)" = "$sent" ] && window=$(window_of "$game_pid"); then
+      import -window "$window" "png24:$scratch/before$id.png"
+      if waiting_for_key && import -window "$window" "png24:$scratch/check$id.png" &&
+        [ "$(pixel_difference "$scratch/before$id.png" "$scratch/check$id.png")" = 0 ] &&
+        [ "$(convert "$scratch/before$id.png" -format '%[max]' info:)" != 0 ]; then
+        expected="$scratch/before$id.png"
+      fi
+    fi
+    kill -9 "$game_pid"
+    wait_for_game
+    kills=$((kills + 1))
+    cmp -s "$src/data/players.kst" "$folder/players.kst" ||
+      fail "card $id, kill $kills: players.kst was written"
+    [ ! -s "$folder/hiscore.kst" ] || fail "card $id, kill $kills: hiscore.kst was written"
+    sent=$(journaled_codes)
+    next=$(key_after_codes "$sent")
+    launch
+    if [ -n "$expected" ]; then
+      window=$(window_of "$game_pid") || fail "card $id: the window is gone: $(cat "$err")"
+      wait_for_picture "$window" "$expected" "$scratch/after$id.png" ||
+        fail "card $id, kill $kills (key $next): the resumed card is not on the screen it had reached"
+      same=$((same + 1))
+    fi
+    # Now and then a resumed card before the game is left to wait out its title-bar note, so
+    # that the next kill may find it waiting for a key (F11 held keeps the thread waking).
+    random_below 2
+    if [ "$next" -le "$keys_before_game" ] && [ "$random" = 0 ]; then
+      settle || fail "card $id: the resumed card ended"
+    fi
+  done
+
+  send keydown F11
+  while kill -0 "$game_pid" 2>/dev/null; do
+    cp "$folder/kestora.journal" "$scratch/journal$id" 2>/dev/null || true
+    xdotool key --window "$window" n 2>/dev/null || true  # the window goes with the card's end
+    sleep 0.2
+  done
+  wait_for_game
+  [ "$game_rc" = 0 ] || fail "card $id: the played-out card ended with $game_rc: $(cat "$err")"
+  grep -q "set aside" "$err" && fail "card $id: $(cat "$err")"
+
+  # Both files well formed.
+  players="$folder/players.kst"
+  [ "$(grep -c "$(printf '^-\\{0,1\\}[0-9]* -\\{0,1\\}[0-9]* -\\{0,1\\}[0-9]* -\\{0,1\\}[0-9]*\r$')" "$players")" = 50 ] ||
+    fail "card $id: players.kst is not 50 lines of four numbers"
+  [ "$(awk '{sum += $4} END {print sum}' "$players")" = 8 ] ||
+    fail "card $id: players.kst does not count 8 games"
+  [ "$(wc -l <"$folder/hiscore.kst")" = 10 ] || fail "card $id: hiscore.kst is not 10 lines"
+  [ "$(ls "$folder" | tr '\n' ' ')" = "hiscore.kst players.kst " ] ||
+    fail "card $id: the folder holds $(ls "$folder")"
+
+  # The same card headless, from the last journal copied and "n" for every later key.
+  replay="$scratch/replay$id"
+  fresh_folder "$replay"
+  : >"$replay/hiscore.kst"
+  cp "$scratch/journal$id" "$replay/kestora.journal"
+  echo "'n*400" >"$scratch/rest$id.keys"
+  rc=0
+  "$build/kestora-headless" --resume --keys "$scratch/rest$id.keys" --dir "$replay" \
+    2>"$scratch/replay$id.err" || rc=$?
+  [ "$rc" = 0 ] || fail "card $id: the headless replay ended with $rc: $(cat "$scratch/replay$id.err")"
+  for file in players.kst hiscore.kst; do
+    cmp -s "$replay/$file" "$folder/$file" || fail "card $id: $file differs from the uncut card's"
+  done
+  money=$(head -n 2 "$folder/hiscore.kst" | tr -d '\r' | awk '{print $1, $2}' | tr '\n' ' ')
+  echo "$kills $same $money" >"$scratch/result$id"
+}
+
+start_xvfb
+# Not a first start: the window does not list its keys in the title bar at every restart.
+mkdir -p "$XDG_CONFIG_HOME/kestora"
+: >"$XDG_CONFIG_HOME/kestora/settings.conf"
+pids=""
+for id in $(seq "$cards"); do
+  (play_card "$id") &
+  pids="$pids $!"
+done
+failed=0
+for pid in $pids; do wait "$pid" || failed=1; done
+[ "$failed" = 0 ] || exit 1
+kills=0
+same=0
+for id in $(seq "$cards"); do
+  set -- $(cat "$scratch/result$id")
+  kills=$((kills + $1))
+  same=$((same + $2))
+done
+[ "$kills" -ge 12 ] || fail "only $kills kills"
+echo "window kill -9: $cards cards, $kills kills ($same while waiting for a key, each back on" \
+  "its screen), played out as headless gives them: $(cat "$scratch"/result* | cut -d' ' -f3- | tr '\n' ' ')"
