@@ -101,11 +101,25 @@ play_card() {
     done
     fail "card $id: $2 cannot be sent to the window"
   }
-  launch() {  # starts the game; holds F11 once the game has begun
+  launch() {  # starts the game in its own place on the screen; holds F11 once the game has begun
     (cd "$folder" && exec "$build/kestora" 2>>"$err") &
     game_pid=$!
     window=$(window_of "$game_pid") || fail "card $id: no window appeared: $(cat "$err")"
+    place
     [ "$next" -le "$keys_before_game" ] || send keydown F11
+  }
+  # The X server keeps no picture of a covered window: a screenshot of it shows whatever lies on
+  # top, such as another card's window just mapped and still black. Each card's window has a
+  # column of the top row to itself, clear of the middle of the screen where windows appear.
+  place() {
+    x=$(((id - 1) * 340))
+    for _ in $(seq 20); do
+      xdotool windowmove "$window" "$x" 0 2>/dev/null &&
+        xdotool getwindowgeometry "$window" 2>/dev/null | grep -q "Position: $x,0 " && return 0
+      sleep 0.1
+      window=$(window_of "$game_pid") || fail "card $id: the window is gone: $(cat "$err")"
+    done
+    fail "card $id: the window cannot be moved to $x,0"
   }
   taken() {  # waits until the game has read $1 codes in all
     for _ in $(seq 600); do
@@ -135,14 +149,14 @@ play_card() {
     random_below 1000
     sleep "0.$(printf '%03d' "$random")"
     expected=""
-    # Waiting for a key with every key taken, and the picture the same across the check. A
-    # window restarted under load was seen all black for a moment, its thread asleep as in a key
-    # wait; a black picture is not taken for the screen reached.
+    # Waiting for a key with every key taken, and the picture the same across the check: it is
+    # the screen the card has reached, and never all black.
     if waiting_for_key && [ "$(journaled_codes)" = "$sent" ] && window=$(window_of "$game_pid"); then
       import -window "$window" "png24:$scratch/before$id.png"
       if waiting_for_key && import -window "$window" "png24:$scratch/check$id.png" &&
-        [ "$(pixel_difference "$scratch/before$id.png" "$scratch/check$id.png")" = 0 ] &&
-        [ "$(convert "$scratch/before$id.png" -format '%[max]' info:)" != 0 ]; then
+        [ "$(pixel_difference "$scratch/before$id.png" "$scratch/check$id.png")" = 0 ]; then
+        [ "$(convert "$scratch/before$id.png" -format '%[max]' info:)" != 0 ] ||
+          fail "card $id (key $next): the window is all black while the card waits for a key"
         expected="$scratch/before$id.png"
       fi
     fi
@@ -207,9 +221,10 @@ play_card() {
 }
 
 start_xvfb
-# Not a first start: the window does not list its keys in the title bar at every restart.
+# Not a first start: the window does not list its keys in the title bar at every restart. Small
+# windows, so that the three fit side by side.
 mkdir -p "$XDG_CONFIG_HOME/kestora"
-: >"$XDG_CONFIG_HOME/kestora/settings.conf"
+printf 'window-width = 320\nwindow-height = 240\n' >"$XDG_CONFIG_HOME/kestora/settings.conf"
 pids=""
 for id in $(seq "$cards"); do
   (play_card "$id") &
