@@ -51,6 +51,9 @@ const restoreButton = document.getElementById('restore');
 const speechRegion = document.getElementById('speech');
 const speakSwitch = document.getElementById('speak');
 
+// How long the page says that a card was resumed.
+const RESUMED_NOTE_MS = 6000;
+
 const keyQueue = [];
 let keyWaiter = null;      // resolves the game's pending key read
 let cardRunning = false;
@@ -60,6 +63,7 @@ let warnings = [];         // problems that did not stop the card (a failed save
 let storageNote = '';      // why the files last only this visit, if they do
 let playAgain = null;      // resolves when "Play again" is pressed
 let filesReady = false;    // the data folder is mounted (soon after the first frame)
+let newCardOffered = false;  // a card was just resumed: Alt+N, before the next key, starts anew
 let palette = new Uint32Array(16);
 let image = null;
 let lastFrame = new Uint8Array(0);
@@ -80,6 +84,7 @@ function keepInLog(log, entry) {
 }
 
 function deliverKey(code) {
+  newCardOffered = false;
   keepInLog(window.kestora.delivered, code);
   return code;
 }
@@ -253,8 +258,16 @@ function setSpeaking(on) {
 speakSwitch.checked = settings.speak !== false;
 speakSwitch.addEventListener('change', () => setSpeaking(speakSwitch.checked));
 
+// Right after a card was resumed, Alt+N throws it away (with its journal) for a new card.
+function startNewCard() {
+  if (!newCardOffered) return;
+  newCardOffered = false;
+  abandonRunningCard();
+}
+
 // The page's own keys, which the game never sees.
 const PAGE_KEYS = {
+  n: startNewCard,
   r: speakAgain,
   s: () => setSpeaking(!speakSwitch.checked),
 };
@@ -556,6 +569,19 @@ var Module = {
     cardRunning = true;
     window.kestora.cards += 1;
     window.kestora.exitCode = null;
+  },
+  // The card the journal held is back on its screen: the status line and the tab's title say
+  // so for a few seconds, and how to start afresh.
+  kestoraCardResumed() {
+    newCardOffered = true;
+    const note = 'The card was resumed where it stopped; Alt+N starts a new card instead.';
+    const title = document.title;
+    showStatus(note, false);
+    document.title = 'Kes-Tora: card resumed (Alt+N: new card)';
+    setTimeout(() => {
+      document.title = title;
+      if (statusLine.textContent === note) showStatus('', false);
+    }, RESUMED_NOTE_MS);
   },
   kestoraCardEnded(code) {
     cardRunning = false;

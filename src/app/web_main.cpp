@@ -1,13 +1,16 @@
 // The browser's entry point: plays one card after another on the page. A card ends at its last
 // screen, at a run-time error or when the page abandons it; between cards the page shows how the
-// card ended and offers "Play again".
+// card ended and offers "Play again". The card in progress is journaled beside the data files, so
+// a reloaded or reopened page resumes it where it stopped.
 #include <emscripten.h>
 
 #include <memory>
 
 #include "app/card.h"
+#include "app/card_journal.h"
 #include "platform/shared/spoken_screen.h"
 #include "platform/web/web_files.h"
+#include "platform/web/web_journal.h"
 #include "platform/web/web_screen.h"
 #include "records/players_file.h"
 #include "run/run.h"
@@ -21,6 +24,7 @@ constexpr std::string_view kUploadFolder = "/upload";
 // clang-format off
 EM_JS(void, page_card_started, (), { Module.kestoraCardStarted(); });
 EM_JS(void, page_card_ended, (int code), { Module.kestoraCardEnded(code); });
+EM_JS(void, page_card_resumed, (), { Module.kestoraCardResumed(); });
 EM_ASYNC_JS(void, page_wait_for_play_again, (), { await Module.kestoraPlayAgain(); });
 EM_JS(void, page_say, (const char* text, int length), {
   Module.kestoraSay(UTF8ToString(text, length));
@@ -34,8 +38,9 @@ EM_JS(void, page_reject_upload, (const char* text, int length), {
 });
 // clang-format on
 
-// Plays one card; returns its exit code.
-int PlayCard(const WebOptions& options, DataFiles& files) {
+// Plays one card, or goes on with the one the journal holds; returns its exit code. A card the
+// page abandons is thrown away with its journal.
+int PlayCard(const WebOptions& options, DataFiles& files, JournalStore& journal_store) {
   const auto screen = std::make_unique<WebScreen>(options);
   // Every screen's words go to the page, which puts them in its live region for screen readers;
   // a catch in the rally gives a short sound instead. The whole screen's words are kept there
@@ -47,10 +52,17 @@ int PlayCard(const WebOptions& options, DataFiles& files) {
                                 [](std::string_view view) {
                                   page_screen_words(view.data(), static_cast<int>(view.size()));
                                 }});
-  Random random;
-  Run run{spoken, files, random};
   page_card_started();
-  return RunCardToExit(run);
+  CardJournal journal(spoken, files, journal_store, [&](const ReplaySummary& replayed) {
+    screen->SkipAhead(replayed.WaitedMs + static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
+    page_card_resumed();
+  });
+  if (!journal.Problem().empty()) screen->Warn(journal.Problem());
+  Random random;
+  Run run{journal.Io(), journal.Files(), random};
+  const int code = RunCardToExit(run);
+  if (code == kCardAbandoned) journal_store.Remove();
+  return code;
 }
 
 }  // namespace
@@ -75,8 +87,9 @@ int main() {
   WebOptions options = ReadPageOptions();
   options.AfterFirstFrame = BeginMountingDataFolder;
   WebFiles files(kDataFolder, true);
+  WebJournal journal(kDataFolder, files);
   for (;;) {
-    const int code = PlayCard(options, files);
+    const int code = PlayCard(options, files, journal);
     if (code == kCardAbandoned) continue;
     page_card_ended(code);
     page_wait_for_play_again();

@@ -154,6 +154,64 @@ describe('a whole card', () => {
   });
 });
 
+describe('a card cut off by a reload', () => {
+  const canvasPicture = (page) => page.evaluate(() => document.getElementById('screen').toDataURL());
+  const resumedNote = /^The card was resumed where it stopped; Alt\+N starts a new card instead\.$/;
+
+  test('comes back on the same screen, at a read-back and in a game, and ends with the uncut files',
+    async () => {
+      const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
+      assert.equal(reference.code, 0, reference.stderr);
+      const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK);
+      let presses = scriptPresses(CARD_WITH_A_BET);
+      // Cut at Ann's read-back, then between two points of the game.
+      for (const cut of [19, 17]) {
+        await playScript(page, presses.slice(0, cut));
+        presses = presses.slice(cut);
+        const before = await canvasPicture(page);
+        assert.notEqual(await readPageFile(page, 'kestora.journal'), '');
+        await page.reload();
+        await waitForKeyRead(page, 0);
+        assert.equal(await canvasPicture(page), before, `after ${cut} more presses`);
+        assert.match(await page.textContent('#status'), resumedNote);
+        assert.match(await page.title(), /card resumed/);
+      }
+      await playScript(page, presses);
+      assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
+      for (const name of ['players.kst', 'hiscore.kst']) {
+        assert.equal(await readPageFile(page, name),
+          fs.readFileSync(path.join(reference.dir, name), 'utf8'), name);
+      }
+      assert.equal(await readPageFile(page, 'kestora.journal'), '', 'the saved card kept its journal');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+  test('Alt+N right after the reload starts a new card for good; the files are untouched',
+    async () => {
+      const reference = runHeadless(SHORT_CARD, FRESH_PLAYERS);
+      const title = path.join(reference.shots, shotName(1));
+      const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK);
+      await playScript(page, scriptPresses(SHORT_CARD).slice(0, 12));
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      assert.notEqual((await compareCanvasWithPng(page, title)).differing, 0, 'not resumed');
+      await page.keyboard.press('Alt+n');
+      await page.waitForFunction(() => window.kestora.cards === 2);
+      await waitForKeyRead(page, 0);
+      assert.equal((await compareCanvasWithPng(page, title)).differing, 0, 'no new card');
+      assert.equal(await readPageFile(page, 'kestora.journal'), '');
+      assert.equal(await readPageFile(page, 'players.kst'), FRESH_PLAYERS);
+
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      assert.equal((await compareCanvasWithPng(page, title)).differing, 0, 'the old card came back');
+      assert.doesNotMatch(await page.textContent('#status'), resumedNote);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+});
+
 describe('speech', () => {
   // Keeps every text the live region takes, as a screen reader would hear it.
   // The whole document is watched from the start: the game may speak before DOMContentLoaded.
@@ -202,15 +260,16 @@ describe('speech', () => {
       await waitForKeyRead(page, 1);
       assert.equal(await page.textContent('#speech'), '', 'silent while switched off');
 
+      // The reload resumes the card on the screen it had reached.
       await page.reload();
       await waitForKeyRead(page, 0);
       assert.equal(await page.isChecked('#speak'), false, 'remembered');
       await page.check('#speak');
-      assert.match(await page.textContent('#speech'), /^Kes-Tora/);
+      assert.match(await page.textContent('#speech'), /^How many bettors/);
       const before = await page.evaluate(() => window.heard.length);
       await page.keyboard.press('Alt+r');
       await page.waitForFunction((n) => window.heard.length > n, before);
-      assert.match(await page.evaluate(() => window.heard.at(-1)), /^Kes-Tora/);
+      assert.match(await page.evaluate(() => window.heard.at(-1)), /^How many bettors/);
       assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [], 'page keys only');
       // On a chooser, the whole screen and then the highlight, not only the highlight just said.
       await page.keyboard.press('s');

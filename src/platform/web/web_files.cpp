@@ -65,11 +65,15 @@ int WebFiles::OpenForReading(std::string_view name) {
   return folder_.OpenForReading(name);
 }
 
+bool SyncDataFolder() {
+  return page_sync_data_folder() != 0;
+}
+
 int WebFiles::ReplaceFile(std::string_view name, std::string_view content) {
   EnsureMounted();
   if (const int error = folder_.ReplaceFile(name, content); error != 0) return error;
   if (!synced_) return 0;
-  return page_sync_data_folder() != 0 ? 0 : EIO;
+  return SyncDataFolder() ? 0 : EIO;
 }
 
 int WebFiles::BeginUpdate(std::string_view name) {

@@ -21,6 +21,9 @@ constexpr std::string_view kFreshPlayersFile = "/fresh/players.kst";
 // browser keeps the files (without storage they last one visit). Does nothing the second time.
 void BeginMountingDataFolder();
 
+// Writes what changed in kDataFolder to IndexedDB; false when that failed.
+bool SyncDataFolder();
+
 class WebFiles : public DataFiles {
  public:
   // `on_storage`: the folder is kDataFolder, mounted on IndexedDB; the first file read or written
@@ -39,6 +42,8 @@ class WebFiles : public DataFiles {
   // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
   std::string_view Where() const override { return "this browser's storage"; }
+  // Whether replaced files reach IndexedDB: the browser keeps files, and the folder is mounted.
+  bool Kept() const { return synced_; }
   // Takes the Web Lock on the data files (waiting while another tab, or an upload, holds it),
   // then, when synced, loads the folder from IndexedDB again. EIO when that load failed.
   int BeginUpdate(std::string_view name) override;

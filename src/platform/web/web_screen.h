@@ -38,6 +38,10 @@ class WebScreen : public RasterScreen {
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;
 
+  // Moves the fixed clock on by `ms`, as if that time had passed in an earlier run of the same
+  // card (the resumed card's replay).
+  void SkipAhead(std::int64_t ms) { virtual_ms_ += ms; }
+
  private:
   using Clock = std::chrono::steady_clock;
 
