@@ -493,9 +493,11 @@ describe('data files', () => {
       assert.ok(codes < 400, 'the card never began its end save');
       await page.keyboard.press('Space');
       codes += 1;
-      await page.waitForFunction(async (n) => (window.kestora.delivered.length >= n
-        && window.kestora.awaitingKey()) || (await navigator.locks.query()).pending.length > 0,
-      codes, { polling: 5 });
+      // Polled from here, so that the lock query's promise is awaited: the game may be between
+      // two key reads (syncing its journal) for a while after taking a key.
+      const settled = (n) => page.evaluate(async (count) => (window.kestora.delivered.length >= count
+        && window.kestora.awaitingKey()) || (await navigator.locks.query()).pending.length > 0, n);
+      while (!await settled(codes)) await new Promise((wait) => setTimeout(wait, 5));
     }
     const uploaded = '3 1 0 9\r\n'.repeat(50);
     await upload(page, uploaded);

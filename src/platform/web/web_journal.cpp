@@ -38,10 +38,12 @@ EM_ASYNC_JS(int, page_take_journal_lock, (), {
 
 int WebJournal::Load(std::string& bytes) {
   if (page_take_journal_lock() == 0) return EWOULDBLOCK;
+  held_ = true;
   return folder_.Load(bytes);
 }
 
 void WebJournal::Remove() {
+  if (!held_) return;  // another tab's journal
   folder_.Remove();
   Synced(0);
 }

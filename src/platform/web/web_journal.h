@@ -36,6 +36,7 @@ class WebJournal : public JournalStore {
 
   FolderJournal folder_;
   const WebFiles& files_;
+  bool held_ = false;  // this tab holds the journal's lock
 };
 
 }  // namespace kestora

@@ -41,6 +41,10 @@ class WebScreen : public RasterScreen {
   // Moves the fixed clock on by `ms`, as if that time had passed in an earlier run of the same
   // card (the resumed card's replay).
   void SkipAhead(std::int64_t ms) { virtual_ms_ += ms; }
+  // Puts the frame drawn so far on the page, when it is not there yet.
+  void ShowFrame() {
+    if (FramePending()) Present();
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
