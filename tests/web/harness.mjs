@@ -17,11 +17,12 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 // Serves `dir` (siteDir unless given) on 127.0.0.1 at a free port; resolves with the server and
 // its base address.
 export async function serveSite(dir = siteDir) {
+  const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     let file = new URL(request.url, 'http://x').pathname;
     if (file === '/') file = '/index.html';
-    const full = path.join(dir, path.normalize(file));
-    if (!full.startsWith(dir) || !fs.existsSync(full) || !fs.statSync(full).isFile()) {
+    const full = path.join(root, path.normalize(file));
+    if (!full.startsWith(root + path.sep) || !fs.existsSync(full) || !fs.statSync(full).isFile()) {
       response.writeHead(404);
       response.end();
       return;
