@@ -299,13 +299,14 @@ function abandonRunningCard() {
 const DATA_FOLDER = '/kestora';
 const UPLOAD_FOLDER = '/upload';
 
+// Only the data folder is synced: the card's journal, in a folder of its own, is the game's.
 function syncData() {
-  return new Promise((done) => FS.syncfs(false, (error) => done(!error)));
+  return Module.kestoraSyncFolder(DATA_FOLDER, false);
 }
 
 // Reads the folder again from IndexedDB, as other tabs of the page may have saved it since.
 function loadData() {
-  return new Promise((done) => FS.syncfs(true, (error) => done(!error)));
+  return Module.kestoraSyncFolder(DATA_FOLDER, true);
 }
 
 // Every tab of the page keeps the data files in one IndexedDB. Whoever reads them to write them

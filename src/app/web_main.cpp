@@ -159,7 +159,7 @@ int main() {
   WebOptions options = ReadPageOptions();
   options.AfterFirstFrame = BeginMountingDataFolder;
   WebFiles files(kDataFolder, true);
-  WebJournal journal(kDataFolder, files);
+  WebJournal journal(kJournalFolder, files);
   for (;;) {
     const int code = PlayCard(options, files, journal);
     if (code == kCardAbandoned) continue;

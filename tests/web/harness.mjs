@@ -217,7 +217,7 @@ export function compareCanvasWithPng(page, pngFile) {
 // A file of the page's data folder, as text ('' when it does not exist).
 export function readPageFile(page, name) {
   return page.evaluate((file) => {
-    const full = `/kestora/${file}`;
+    const full = file.startsWith('kestora.journal') ? `/kestora-journal/${file}` : `/kestora/${file}`;
     return FS.analyzePath(full).exists ? FS.readFile(full, { encoding: 'utf8' }) : '';
   }, name);
 }

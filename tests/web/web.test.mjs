@@ -477,6 +477,28 @@ describe('data files', () => {
     await context.close();
   });
 
+  test('a card in progress in one tab never writes its old files over another tab\'s saved card',
+    async () => {
+      const { context, page: first, errors } = await openPage(browser, `${site.base}?instant`);
+      // The first tab journals its card (it holds the journal) and stops in the sign-up.
+      await playScript(first, scriptPresses("'s Down Enter"));
+      const second = await context.newPage();
+      second.on('pageerror', (error) => errors.push(error.message));
+      await second.goto(`${site.base}?instant`);
+      await waitForPageReady(second);
+      await playScript(second, scriptPresses(SHORT_CARD));
+      const saved = await readPageFile(second, 'players.kst');
+      assert.equal(gamesPlayed(parsePlayersFile(saved)), 8);
+      // Every key the first tab reads is journaled to IndexedDB: its stale players.kst stays home.
+      await first.keyboard.press('A');
+      await waitForKeyRead(first, 5);
+      await second.reload();
+      await waitForPageReady(second);
+      assert.equal(await readPageFile(second, 'players.kst'), saved);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
   test('an upload while the card saves its end is stored after that save, never lost', async () => {
     const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
     // Another page of the site holds the data files' lock, so the card's end save waits.

@@ -10,7 +10,8 @@ namespace {
 // clang-format off
 // Starts the mount once the frame on the canvas has been painted (or soon, where the page is not
 // painted); the mounting promise resolves with 1 when IndexedDB keeps the files.
-EM_JS(void, page_begin_mount, (const char* folder, const char* fresh_players), {
+EM_JS(void, page_begin_mount, (const char* folder, const char* journal_folder,
+                              const char* fresh_players), {
   if (Module.kestoraMount) return;
   const dir = UTF8ToString(folder);
   const fresh = UTF8ToString(fresh_players);
@@ -18,16 +19,24 @@ EM_JS(void, page_begin_mount, (const char* folder, const char* fresh_players), {
     requestAnimationFrame(() => setTimeout(done, 0));
     setTimeout(done, 100);
   });
+  // Each folder is synced alone: a sync of every mount would carry one folder's stale copy over
+  // what another tab has stored since (IDBFS writes whatever differs, in the direction asked).
+  Module.kestoraSyncFolder = (folder, populate) => new Promise(done => {
+    IDBFS.syncfs(FS.lookupPath(folder).node.mount, populate, error => done(!error));
+  });
+  const journal = UTF8ToString(journal_folder);
   Module.kestoraMount = painted.then(() => {
-    FS.mkdir(dir);
-    FS.mount(IDBFS, {}, dir);
-    return new Promise(done => FS.syncfs(true, error => done(!error)));
-  }).then(loaded => {
+    for (const folder of [dir, journal]) {
+      FS.mkdir(folder);
+      FS.mount(IDBFS, {}, folder);
+    }
+    return Promise.all([dir, journal].map(folder => Module.kestoraSyncFolder(folder, true)));
+  }).then(loads => loads.every(Boolean)).then(loaded => {
     const players = dir + '/players.kst';
     if (FS.analyzePath(players).exists) return loaded;
     FS.writeFile(players, FS.readFile(fresh));
     // Stored at once where IndexedDB keeps files: a later fresh read would take it away again.
-    return loaded ? new Promise(done => FS.syncfs(false, () => done(loaded))) : loaded;
+    return loaded ? Module.kestoraSyncFolder(dir, false).then(() => loaded) : loaded;
   }).then(loaded => {
     if (!loaded) Module.kestoraStorageUnavailable();
     Module.kestoraFilesReady();
@@ -35,9 +44,9 @@ EM_JS(void, page_begin_mount, (const char* folder, const char* fresh_players), {
   });
 });
 EM_ASYNC_JS(int, page_await_mount, (), { return await Module.kestoraMount; });
-// Writes the mounted folder's files to IndexedDB; resolves with 1 when that worked.
-EM_ASYNC_JS(int, page_sync_data_folder, (), {
-  return await new Promise(done => FS.syncfs(false, error => done(error ? 0 : 1)));
+// Writes a mounted folder's files to IndexedDB; resolves with 1 when that worked.
+EM_ASYNC_JS(int, page_sync_folder, (const char* folder), {
+  return await Module.kestoraSyncFolder(UTF8ToString(folder), false) ? 1 : 0;
 });
 // The page's lock on the data files (web/page.js); resolves with 0, or EIO when the folder could
 // not be loaded again from IndexedDB (the lock is then given back).
@@ -50,7 +59,8 @@ EM_JS(void, page_end_update, (), { Module.kestoraEndUpdate(); });
 }  // namespace
 
 void BeginMountingDataFolder() {
-  page_begin_mount(std::string(kDataFolder).c_str(), std::string(kFreshPlayersFile).c_str());
+  page_begin_mount(std::string(kDataFolder).c_str(), std::string(kJournalFolder).c_str(),
+                   std::string(kFreshPlayersFile).c_str());
 }
 
 void WebFiles::EnsureMounted() {
@@ -65,15 +75,15 @@ int WebFiles::OpenForReading(std::string_view name) {
   return folder_.OpenForReading(name);
 }
 
-bool SyncDataFolder() {
-  return page_sync_data_folder() != 0;
+bool SyncFolder(std::string_view folder) {
+  return page_sync_folder(std::string(folder).c_str()) != 0;
 }
 
 int WebFiles::ReplaceFile(std::string_view name, std::string_view content) {
   EnsureMounted();
   if (const int error = folder_.ReplaceFile(name, content); error != 0) return error;
   if (!synced_) return 0;
-  return SyncDataFolder() ? 0 : EIO;
+  return SyncFolder(kDataFolder) ? 0 : EIO;
 }
 
 int WebFiles::BeginUpdate(std::string_view name) {

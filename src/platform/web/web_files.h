@@ -14,15 +14,19 @@ namespace kestora {
 // The folder mounted on IndexedDB, and the file a fresh page starts with when it holds none.
 constexpr std::string_view kDataFolder = "/kestora";
 constexpr std::string_view kFreshPlayersFile = "/fresh/players.kst";
+// The card's journal has a folder and an IndexedDB database of its own, so the sync of every key
+// read never writes this tab's copies of the data files over what another tab has saved.
+constexpr std::string_view kJournalFolder = "/kestora-journal";
 
-// Starts mounting kDataFolder on IndexedDB once the page has painted its frame, without waiting
-// for it: the title is on screen before the storage is opened. The mount loads what IndexedDB
-// kept, copies the fresh players file in when none was kept, and tells the page whether the
-// browser keeps the files (without storage they last one visit). Does nothing the second time.
+// Starts mounting kDataFolder and kJournalFolder on IndexedDB once the page has painted its frame,
+// without waiting for it: the title is on screen before the storage is opened. The mount loads what
+// IndexedDB kept, copies the fresh players file in when none was kept, and tells the page whether
+// the browser keeps the files (without storage they last one visit). Does nothing the second time.
 void BeginMountingDataFolder();
 
-// Writes what changed in kDataFolder to IndexedDB; false when that failed.
-bool SyncDataFolder();
+// Writes what changed in one mounted folder (kDataFolder or kJournalFolder) to IndexedDB, and
+// nothing of the other; false when that failed.
+bool SyncFolder(std::string_view folder);
 
 class WebFiles : public DataFiles {
  public:

@@ -51,7 +51,7 @@ void WebJournal::Remove() {
 int WebJournal::Synced(int error) {
   if (error != 0 || !files_.Kept()) return error;
   page_touch_journal(folder_.Path().c_str());
-  return SyncDataFolder() ? 0 : EIO;
+  return SyncFolder(kJournalFolder) ? 0 : EIO;
 }
 
 }  // namespace kestora

@@ -1,9 +1,10 @@
 #pragma once
-// The card's journal in the browser: the journal file of FolderJournal in the data folder, which
-// is mounted on IndexedDB. Every change of the journal reaches IndexedDB before the game goes on,
-// as the window's journal reaches the disk, so a reloaded or closed tab loses no key the game
-// had read. One tab at a time journals: the first holds the page's Web Lock on the journal while
-// it lives, and a card in another tab runs without one.
+// The card's journal in the browser: the journal file of FolderJournal in a folder of its own,
+// mounted on an IndexedDB database of its own, so syncing it never touches the data files. Every
+// change of the journal reaches IndexedDB before the game goes on, as the window's journal reaches
+// the disk, so a reloaded or closed tab loses no key the game had read. One tab at a time journals:
+// the first holds the page's Web Lock on the journal while it lives, and a card in another tab runs
+// without one.
 #include <cstddef>
 #include <cstdint>
 #include <string>
