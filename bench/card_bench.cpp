@@ -27,6 +27,17 @@ namespace {
 
 constexpr int kGames = 14;
 
+// Plays the card, adding its allocations to `allocations`; false, with the benchmark marked
+// failed, when it did not play all its games.
+bool PlayedWhole(Run& run, long& allocations, benchmark::State& state) {
+  StartCountingAllocations();
+  const int code = RunCard(run);
+  allocations += StopCountingAllocations();
+  if (code == 0 && run.card.GameNumber == kGames + 1) return true;
+  state.SkipWithError("the card did not play 14 games");
+  return false;
+}
+
 // Works in a scratch folder of its own, as `make play` does in play/.
 class ScratchFolder {
  public:
@@ -67,14 +78,7 @@ void WholeCard(benchmark::State& state) {
     const auto run = std::make_unique<Run>(Run{screen, files, random});
     state.ResumeTiming();
 
-    StartCountingAllocations();
-    const int code = RunCard(*run);
-    allocations += StopCountingAllocations();
-
-    if (code != 0 || run->card.GameNumber != kGames + 1) {
-      state.SkipWithError("the card did not play 14 games");
-      break;
-    }
+    if (!PlayedWhole(*run, allocations, state)) break;
     frames += screen.Frames();
   }
   state.counters["rally_frames_per_s"] =
@@ -106,14 +110,7 @@ void JournaledCard(benchmark::State& state) {
     const auto run = std::make_unique<Run>(Run{journal.Io(), journal.Files(), random});
     state.ResumeTiming();
 
-    StartCountingAllocations();
-    const int code = RunCard(*run);
-    allocations += StopCountingAllocations();
-
-    if (code != 0 || run->card.GameNumber != kGames + 1) {
-      state.SkipWithError("the card did not play 14 games");
-      break;
-    }
+    if (!PlayedWhole(*run, allocations, state)) break;
   }
   state.counters["allocations_per_card"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -168,12 +165,7 @@ void ResumeCard(benchmark::State& state) {
                         [&](const ReplaySummary& replayed) { keys = replayed.Keys; });
     Random random;
     const auto run = std::make_unique<Run>(Run{journal.Io(), journal.Files(), random});
-    int code = 0;
-    try {
-      code = RunCard(*run);
-    } catch (const RunEnd& end) {
-      code = end.Code;
-    }
+    const int code = RunCardToExit(*run);
     if (code != kScriptExhausted || run->card.GameNumber != kGames) {
       state.SkipWithError("the resumed card did not stop at its last question");
       break;
