@@ -1,6 +1,7 @@
-// The player's controls around the canvas (after page.js, whose keys, pace and settings they
-// use): the key bar for touch screens, a field that takes the system keyboard's typing, hurry
-// (held) and pause, mute and volume, fullscreen, and the canvas fitted to the viewport at 4:3.
+// The player's controls around the canvas, loaded by page.js (whose keys, pace, settings and view
+// fitting they use) once the first frame is painted: the key bar for touch screens, a field that
+// takes the system keyboard's typing, hurry (held) and pause, mute and volume, fullscreen, and the
+// canvas fitted to the viewport at 4:3 again whenever the page's size or layout changes.
 // None of them changes what the game draws, reads or saves; the key bar and the field give the
 // game the very codes the keys they stand for give.
 'use strict';
@@ -14,28 +15,6 @@ const muteButton = document.getElementById('mute');
 const volumeSlider = document.getElementById('volume');
 const fullscreenButton = document.getElementById('fullscreen');
 
-const controlsRow = document.getElementById('controls');
-
-// The picture as large as the viewport holds at 4:3 with the key bar and the controls under it, in
-// whole device pixels (its height follows from its aspect ratio), drawn at the device's
-// resolution. The bar and the controls are as wide as the page, so their height does not depend
-// on the picture's.
-const PAGE_PADDING = 8;
-const SMALLEST_WIDTH = 160;
-
-function fitCanvas() {
-  const viewBox = view.getBoundingClientRect();
-  const under = controlsRow.getBoundingClientRect().bottom - viewBox.bottom;
-  const height = innerHeight - 2 * PAGE_PADDING - under;
-  const room = Math.min(innerWidth - 2 * PAGE_PADDING, (height * 4) / 3);
-  const width = Math.floor(Math.max(room, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
-  view.style.width = `${width}px`;
-  const shown = view.getBoundingClientRect();
-  view.width = Math.round(shown.width * devicePixelRatio);
-  view.height = Math.round(shown.height * devicePixelRatio);
-  drawView();
-}
-
 // The key bar is shown on a touch screen, or once the page is touched before any key is typed,
 // unless the player has chosen otherwise.
 let keyTyped = false;
@@ -43,7 +22,7 @@ let keyTyped = false;
 function showKeyBar(shown) {
   keyBar.hidden = !shown;
   keyBarSwitch.setAttribute('aria-pressed', String(shown));
-  fitCanvas();
+  fitView();
 }
 
 function chooseKeyBar(shown) {
@@ -103,8 +82,6 @@ function togglePause() {
   pauseButton.textContent = pace.paused ? 'Resume' : 'Pause';
 }
 pauseButton.addEventListener('click', togglePause);
-document.addEventListener('visibilitychange', () => setPace({ hidden: document.hidden }));
-setPace({ hidden: document.hidden });
 
 function showSound() {
   muteButton.setAttribute('aria-pressed', String(settings.muted));
@@ -135,7 +112,7 @@ fullscreenButton.addEventListener('click', () => {
 });
 document.addEventListener('fullscreenchange', () => {
   fullscreenButton.setAttribute('aria-pressed', String(document.fullscreenElement !== null));
-  fitCanvas();
+  fitView();
 });
-window.addEventListener('resize', fitCanvas);
-fitCanvas();
+window.addEventListener('resize', fitView);
+fitView();

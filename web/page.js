@@ -4,6 +4,16 @@
 // screen readers. The game calls the Module.kestora* functions below.
 'use strict';
 
+// The game's WebAssembly is compiled while the rest of the page loads and runs (index.html has
+// already started its download); the runtime, kestora.js, instantiates the compiled module. A
+// server that does not send it as application/wasm gets it compiled from its bytes.
+function compileGame() {
+  const download = () => fetch('kestora.wasm', { credentials: 'same-origin' });
+  return WebAssembly.compileStreaming(download())
+    .catch(() => download().then((response) => response.arrayBuffer()).then(WebAssembly.compile));
+}
+const gameModule = compileGame();
+
 // Keys that give 0 and then their scan code, as on a PC keyboard.
 const EXTENDED_KEYS = {
   F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
@@ -124,6 +134,9 @@ function setPace(change) {
   deliverQueuedKey();
 }
 
+document.addEventListener('visibilitychange', () => setPace({ hidden: document.hidden }));
+setPace({ hidden: document.hidden });
+
 // Queues the codes of one key for the game; false when there is no card to take them.
 function queueCodes(codes) {
   if (!cardRunning) return false;
@@ -132,6 +145,27 @@ function queueCodes(codes) {
   keyQueue.push(...codes);
   deliverQueuedKey();
   return true;
+}
+
+// The picture as large as the viewport holds at 4:3 with the key bar and the controls under it, in
+// whole device pixels (its height follows from its aspect ratio), drawn at the device's
+// resolution. The bar and the controls are as wide as the page, so their height does not depend
+// on the picture's.
+const controlsRow = document.getElementById('controls');
+const PAGE_PADDING = 8;
+const SMALLEST_WIDTH = 160;
+
+function fitView() {
+  const viewBox = view.getBoundingClientRect();
+  const under = controlsRow.getBoundingClientRect().bottom - viewBox.bottom;
+  const height = innerHeight - 2 * PAGE_PADDING - under;
+  const room = Math.min(innerWidth - 2 * PAGE_PADDING, (height * 4) / 3);
+  const width = Math.floor(Math.max(room, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
+  view.style.width = `${width}px`;
+  const shown = view.getBoundingClientRect();
+  view.width = Math.round(shown.width * devicePixelRatio);
+  view.height = Math.round(shown.height * devicePixelRatio);
+  drawView();
 }
 
 // The picture on view, drawn from the frame in two steps as in the window: scaled up by the
@@ -202,10 +236,14 @@ function playTone(hz) {
 
 // The page's settings, remembered in this browser: { speak: whether the screens are spoken,
 // muted, volume: 0 to MAX_VOLUME, keyBar: whether the key bar is shown, unset until the player
-// chooses }. A value of the wrong kind is taken as unset.
+// chooses }. A value of the wrong kind is taken as unset. They are read once the first frame is
+// painted, as a first read of the browser's storage can take a while, or sooner by whatever
+// needs them first (useSettings).
 const SETTINGS_KEY = 'kestora.settings';
+const settings = {};
+let settingsRead = false;
 
-function loadSettings() {
+function readSettings() {
   let stored = {};
   try {
     stored = JSON.parse(localStorage.getItem(SETTINGS_KEY));
@@ -229,7 +267,12 @@ function saveSettings() {
   }
 }
 
-const settings = loadSettings();
+function useSettings() {
+  if (settingsRead) return;
+  settingsRead = true;
+  Object.assign(settings, readSettings());
+  speakSwitch.checked = settings.speak !== false;
+}
 
 // Speech: the game gives the words of each screen at every key read that has something new; with
 // the switch on they go to the live region, which a screen reader announces. The switch is on
@@ -238,6 +281,7 @@ const settings = loadSettings();
 let screenWords = '';
 
 function speak(words) {
+  useSettings();
   speechRegion.textContent = speakSwitch.checked ? words : '';
 }
 
@@ -249,13 +293,13 @@ function speakAgain() {
 }
 
 function setSpeaking(on) {
+  useSettings();
   speakSwitch.checked = on;
   settings.speak = on;
   saveSettings();
   speak(on ? screenWords : '');
 }
 
-speakSwitch.checked = settings.speak !== false;
 speakSwitch.addEventListener('change', () => setSpeaking(speakSwitch.checked));
 
 // Right after a card was resumed, Alt+N throws it away (with its journal) for a new card.
@@ -269,7 +313,10 @@ function startNewCard() {
 const PAGE_KEYS = {
   n: startNewCard,
   r: speakAgain,
-  s: () => setSpeaking(!speakSwitch.checked),
+  s: () => {
+    useSettings();
+    setSpeaking(!speakSwitch.checked);
+  },
 };
 
 window.addEventListener('keydown', (event) => {
@@ -463,7 +510,27 @@ playAgainButton.addEventListener('click', () => {
   if (playAgain) playAgain();
 });
 
+// What the first frame does not need waits until it is painted: the settings, and the controls
+// around the canvas (controls.js).
+let controlsReady = false;
+
+function afterFirstPaint() {
+  window.kestora.firstFrameMs = performance.now();
+  useSettings();
+  const controls = document.createElement('script');
+  controls.src = 'controls.js';
+  controls.addEventListener('load', () => { controlsReady = true; });
+  document.body.append(controls);
+}
+
 var Module = {
+  instantiateWasm(imports, receiveInstance) {
+    gameModule
+      .then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => receiveInstance(instance, module)))
+      .catch((error) => Module.onAbort(`the game could not be loaded (${error})`));
+    return {};
+  },
   kestoraOptions() {
     const keyMs = parseInt(query.get('key-ms'), 10);
     return {
@@ -486,16 +553,17 @@ var Module = {
     const out = new Uint32Array(image.data.buffer);
     for (let i = 0; i < pixels.length; ++i) out[i] = palette[pixels[i] & 15];
     context.putImageData(image, 0, 0);
-    drawView();
     lastFrame = pixels.slice();
     window.kestora.frames += 1;
-    // The first frame counts once it has been painted: after the next animation frame's paint.
-    if (!firstFrameShown) {
-      firstFrameShown = true;
-      requestAnimationFrame(() => setTimeout(() => {
-        window.kestora.firstFrameMs = performance.now();
-      }, 0));
+    if (firstFrameShown) {
+      drawView();
+      return;
     }
+    // The view is fitted to the page when the first frame comes, in the layout its paint needs.
+    // The frame counts once it has been painted: after the next animation frame's paint.
+    firstFrameShown = true;
+    fitView();
+    requestAnimationFrame(() => setTimeout(afterFirstPaint, 0));
   },
   kestoraAbandoned() { return abandonCard; },
   kestoraBeginUpdate: beginUpdate,
@@ -618,4 +686,5 @@ window.kestora = {
   frame: () => lastFrame,
   awaitingKey: () => keyWaiter !== null,
   filesReady: () => filesReady,
+  controlsReady: () => controlsReady,
 };

@@ -95,7 +95,7 @@ export function scriptPresses(script) {
 // The page is ready: the title waits for a key and the data files are mounted (soon after).
 export async function waitForPageReady(page) {
   await waitForKeyRead(page, 0);
-  await page.waitForFunction(() => window.kestora.filesReady());
+  await page.waitForFunction(() => window.kestora.filesReady() && window.kestora.controlsReady());
 }
 
 export function waitForKeyRead(page, count) {
