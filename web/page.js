@@ -74,8 +74,6 @@ let storageNote = '';      // why the files last only this visit, if they do
 let playAgain = null;      // resolves when "Play again" is pressed
 let filesReady = false;    // the data folder is mounted (soon after the first frame)
 let newCardOffered = false;  // a card was just resumed: Alt+N, before the next key, starts anew
-let palette = new Uint32Array(16);
-let image = null;
 let lastFrame = new Uint8Array(0);
 let firstFrameShown = false;
 let audio = null;
@@ -539,20 +537,9 @@ var Module = {
       instantWaits: query.has('instant'),
     };
   },
-  kestoraSetPalette(rgb) {
-    palette = new Uint32Array(rgb.length / 3);
-    const bytes = new Uint8Array(palette.buffer);
-    for (let i = 0; i < palette.length; ++i) {
-      bytes.set([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255], 4 * i);
-    }
-  },
-  kestoraPresent(pixels, width, height) {
-    if (!image || image.width !== width || image.height !== height) {
-      image = context.createImageData(width, height);
-    }
-    const out = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < pixels.length; ++i) out[i] = palette[pixels[i] & 15];
-    context.putImageData(image, 0, 0);
+  // A frame: its palette indices, and its pixels as the canvas takes them (RGBA).
+  kestoraPresent(pixels, rgba, width, height) {
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
     lastFrame = pixels.slice();
     window.kestora.frames += 1;
     if (firstFrameShown) {

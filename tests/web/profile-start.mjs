@@ -89,15 +89,24 @@ async function traceRound(browser, base) {
   const present = firstIn('kestoraPresent');
   if (main && present) step('main() to the first present', main.at, present.at - main.at);
   if (present) step('first present to its paint', present.at, paintAt - present.at);
+  // Self time by function, and by file in each phase: before main(), main() to the first
+  // present, the first present to the paint.
   const self = new Map();
+  const phases = new Map();
   samples.forEach((s, i) => {
     const next = samples[i + 1];
     if (!next) return;
     const [fn] = s.stack;
-    if (fn === '(idle) ' || fn === '(idle)') return;
-    self.set(fn, (self.get(fn) || 0) + (next.at - s.at) / 1000);
+    if (fn.startsWith('(idle)')) return;
+    const took = (next.at - s.at) / 1000;
+    self.set(fn, (self.get(fn) || 0) + took);
+    let phase = 'before main()';
+    if (main && s.at >= main.at) phase = 'main() to the first present';
+    if (present && s.at >= present.at) phase = 'first present to the paint';
+    const key = `${phase}: ${fn.slice(fn.lastIndexOf(' ') + 1)}`;
+    phases.set(key, (phases.get(key) || 0) + took);
   });
-  return { steps, self, firstFrameMs };
+  return { steps, self, phases, firstFrameMs };
 }
 
 const site = await serveSite(siteDir);
@@ -119,9 +128,18 @@ const rows = names.map((name) => {
 for (const [start, took, name] of rows.sort((a, b) => a[0] - b[0])) {
   console.log(`${start.toFixed(1).padStart(8)} ${took.toFixed(1).padStart(7)}  ${name}`);
 }
-console.log('main thread before the paint, self time (mean ms per round):');
-const totals = new Map();
-for (const r of rounds) for (const [fn, t] of r.self) totals.set(fn, (totals.get(fn) || 0) + t);
-for (const [fn, t] of [...totals].sort((a, b) => b[1] - a[1]).slice(0, SHOWN)) {
+// The sums of `key` over the rounds' maps `field`, largest first.
+function summed(field) {
+  const totals = new Map();
+  for (const r of rounds) for (const [key, t] of r[field]) totals.set(key, (totals.get(key) || 0) + t);
+  return [...totals].sort((a, b) => b[1] - a[1]);
+}
+console.log('main thread before the paint, self time by phase and file (mean ms per round;'
+  + ' "(page)" is the browser\'s own work: parsing, layout, paint, compiling):');
+for (const [key, t] of summed('phases').sort((a, b) => a[0].localeCompare(b[0]))) {
+  console.log(`${(t / ROUNDS).toFixed(2).padStart(8)}  ${key}`);
+}
+console.log('by function:');
+for (const [fn, t] of summed('self').slice(0, SHOWN)) {
   console.log(`${(t / ROUNDS).toFixed(2).padStart(8)}  ${fn.slice(0, 110)}`);
 }

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,17 @@ using std::chrono::milliseconds;
 // Frames are presented at most this often, and always before a key is awaited.
 constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
 
+// The palette as the canvas's pixels: red, green, blue and an opaque alpha, in memory order.
+constexpr std::array<std::uint32_t, 16> RgbaPalette() {
+  std::array<std::uint32_t, 16> rgba{};
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    const Rgb& c = kEgaPalette[i];
+    rgba[i] = 0xFF000000U | std::uint32_t{c.B} << 16 | std::uint32_t{c.G} << 8 | c.R;
+  }
+  return rgba;
+}
+constexpr std::array<std::uint32_t, 16> kRgba = RgbaPalette();
+
 // clang-format off
 EM_JS(void, page_read_options, (int* values), {
   const o = Module.kestoraOptions();
@@ -25,11 +37,11 @@ EM_JS(void, page_read_options, (int* values), {
   HEAP32[(values >> 2) + 2] = o.keyMs;
   HEAP32[(values >> 2) + 3] = o.instantWaits ? 1 : 0;
 });
-EM_JS(void, page_set_palette, (const void* rgb, int count), {
-  Module.kestoraSetPalette(HEAPU8.slice(rgb, rgb + 3 * count));
-});
-EM_JS(void, page_present, (const void* pixels, int width, int height), {
-  Module.kestoraPresent(HEAPU8.subarray(pixels, pixels + width * height), width, height);
+// The frame's palette indices and the same frame as the canvas's pixels.
+EM_JS(void, page_present, (const void* pixels, const void* rgba, int width, int height), {
+  Module.kestoraPresent(HEAPU8.subarray(pixels, pixels + width * height),
+                        new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height), width,
+                        height);
 });
 // Resolves with the next key code of the page's queue, or -1 when the card is abandoned.
 EM_ASYNC_JS(int, page_next_key, (), {
@@ -70,12 +82,13 @@ WebOptions ReadPageOptions() {
   return options;
 }
 
-WebScreen::WebScreen(WebOptions options) : options_(options) {
-  page_set_palette(kEgaPalette.data(), static_cast<int>(kEgaPalette.size()));
-}
+WebScreen::WebScreen(WebOptions options) : options_(options) {}
 
 void WebScreen::Present() {
-  page_present(Visible().Pixels.data(), kScreenWidth, kScreenHeight);
+  const Frame& frame = Visible();
+  std::transform(frame.Pixels.begin(), frame.Pixels.end(), rgba_.begin(),
+                 [](std::uint8_t index) { return kRgba[index & 15]; });
+  page_present(frame.Pixels.data(), rgba_.data(), kScreenWidth, kScreenHeight);
   presented_generation_ = Generation();
   last_present_ = Clock::now();
   if (options_.AfterFirstFrame != nullptr) std::exchange(options_.AfterFirstFrame, nullptr)();

@@ -3,6 +3,7 @@
 // keydown queue, waits and key reads that yield to the browser (ASYNCIFY), tones from Web Audio.
 // Waits run on the page's pace: faster while the player hurries, stopped while the page is
 // paused or hidden. The page (web/page.js) provides the JavaScript half of every call.
+#include <array>
 #include <chrono>
 #include <cstdint>
 
@@ -63,6 +64,8 @@ class WebScreen : public RasterScreen {
   GameClock::Duration wait_deadline_{};  // when the current run of waits is due to end
   Clock::time_point last_present_{};
   std::uint64_t presented_generation_ = ~0ULL;
+  // The last frame presented as the canvas's pixels.
+  std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
 };
 
 }  // namespace kestora
