@@ -32,9 +32,10 @@ file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 # RunEnd is thrown through the game code and caught in main, so exceptions stay on; every key read
 # and wait yields to the browser through ASYNCIFY. Optimized for size (-Oz after the build type's
 # -O3, link-time optimization, the small allocator): the download shrinks and the game is not
-# slower (make bench measures both).
-add_compile_options(-fexceptions -Oz -flto)
-set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+# slower (make bench measures both). Bulk memory makes clearing and copying frames one instruction
+# each, not a loop run before the first frame is shown.
+add_compile_options(-fexceptions -Oz -flto -mbulk-memory)
+set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sMALLOC=emmalloc -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
   -lidbfs.js)
 add_executable(kestora src/app/web_main.cpp ${KESTORA_WEB_SOURCES} ${KESTORA_CORE_SOURCES}

@@ -2,14 +2,16 @@
 // in a fresh profile. Prints, as medians over the rounds and in ms since navigation, when each
 // step began and how long it took: the HTML, each script's download and run, the WebAssembly's
 // download, compile and instantiation, main() to the first present, and the paint that shows it.
-// Then the functions that kept the main thread busiest before that paint (self time, JS and
-// WebAssembly; a build linked with --profiling-funcs names the WebAssembly functions).
+// Then the main thread's busy time in each phase (before main(), main() to the first present, the
+// first present to the paint) by file and by function (self time, JS and WebAssembly; a build
+// linked with --profiling-funcs names the WebAssembly functions).
 // Tracing slows the page down: read the figures as shares, and measure.mjs for the real times.
 // Usage: KESTORA_WEB=build-web/site node tests/web/profile-start.mjs [rounds] [functions shown]
+// (KESTORA_WEB=build-web/one-frame profiles make bench's one-frame reference the same way.)
 import { launchBrowser, serveSite, siteDir } from './harness.mjs';
 
 const ROUNDS = Number(process.argv[2] || 7);
-const SHOWN = Number(process.argv[3] || 30);
+const SHOWN = Number(process.argv[3] || 15);
 const CATEGORIES = ['devtools.timeline', 'v8.execute', 'blink.user_timing', 'loading', 'v8.wasm',
   'disabled-by-default-v8.cpu_profiler'];
 
@@ -50,8 +52,9 @@ async function traceRound(browser, base) {
   const page = await context.newPage();
   await browser.startTracing(page, { categories: CATEGORIES });
   await page.goto(base);
-  await page.waitForFunction(() => window.kestora && window.kestora.firstFrameMs);
-  const firstFrameMs = await page.evaluate(() => window.kestora.firstFrameMs);
+  const painted = () => (window.kestora ? window.kestora.firstFrameMs : window.firstFrameMs);
+  await page.waitForFunction(painted);
+  const firstFrameMs = await page.evaluate(painted);
   const { traceEvents: events } = JSON.parse(await browser.stopTracing());
   await context.close();
 
@@ -83,10 +86,13 @@ async function traceRound(browser, base) {
   delete steps.compileStart;
 
   const paintAt = t0 + firstFrameMs * 1000;
+  // WebAssembly functions are compiled on the main thread when first called.
+  const lazy = mine.filter((e) => e.name === 'wasm.CompileLazy' && e.ts <= paintAt);
+  lazyCompiles.push({ count: lazy.length, ms: lazy.reduce((sum, e) => sum + e.dur, 0) / 1000 });
   const samples = cpuSamples(events, pid).filter((s) => s.at >= t0 && s.at <= paintAt);
   const firstIn = (name) => samples.find((s) => s.stack.some((f) => f.startsWith(`${name} `)));
   const main = firstIn('callMain');
-  const present = firstIn('kestoraPresent');
+  const present = firstIn('kestoraPresent') || firstIn('present_frame');
   if (main && present) step('main() to the first present', main.at, present.at - main.at);
   if (present) step('first present to its paint', present.at, paintAt - present.at);
   // Self time by function, and by file in each phase: before main(), main() to the first
@@ -99,19 +105,22 @@ async function traceRound(browser, base) {
     const [fn] = s.stack;
     if (fn.startsWith('(idle)')) return;
     const took = (next.at - s.at) / 1000;
-    self.set(fn, (self.get(fn) || 0) + took);
     let phase = 'before main()';
     if (main && s.at >= main.at) phase = 'main() to the first present';
     if (present && s.at >= present.at) phase = 'first present to the paint';
+    const inPhase = `${phase}: ${fn}`;
+    self.set(inPhase, (self.get(inPhase) || 0) + took);
     const key = `${phase}: ${fn.slice(fn.lastIndexOf(' ') + 1)}`;
     phases.set(key, (phases.get(key) || 0) + took);
   });
   return { steps, self, phases, firstFrameMs };
 }
 
+const lazyCompiles = [];
 const site = await serveSite(siteDir);
 const browser = await launchBrowser();
 await traceRound(browser, site.base);  // warms the caches, not counted
+lazyCompiles.length = 0;
 const rounds = [];
 for (let i = 0; i < ROUNDS; ++i) rounds.push(await traceRound(browser, site.base));
 await browser.close();
@@ -134,12 +143,18 @@ function summed(field) {
   for (const r of rounds) for (const [key, t] of r[field]) totals.set(key, (totals.get(key) || 0) + t);
   return [...totals].sort((a, b) => b[1] - a[1]);
 }
+console.log(`WebAssembly functions compiled at their first call before the paint: median`
+  + ` ${median(lazyCompiles.map((l) => l.count))}, taking`
+  + ` ${median(lazyCompiles.map((l) => l.ms)).toFixed(1)} ms`);
 console.log('main thread before the paint, self time by phase and file (mean ms per round;'
   + ' "(page)" is the browser\'s own work: parsing, layout, paint, compiling):');
 for (const [key, t] of summed('phases').sort((a, b) => a[0].localeCompare(b[0]))) {
   console.log(`${(t / ROUNDS).toFixed(2).padStart(8)}  ${key}`);
 }
-console.log('by function:');
-for (const [fn, t] of summed('self').slice(0, SHOWN)) {
-  console.log(`${(t / ROUNDS).toFixed(2).padStart(8)}  ${fn.slice(0, 110)}`);
+for (const phase of ['before main()', 'main() to the first present', 'first present to the paint']) {
+  console.log(`${phase}, by function:`);
+  const inPhase = summed('self').filter(([key]) => key.startsWith(`${phase}: `)).slice(0, SHOWN);
+  for (const [key, t] of inPhase) {
+    console.log(`${(t / ROUNDS).toFixed(2).padStart(8)}  ${key.slice(phase.length + 2, 110)}`);
+  }
 }

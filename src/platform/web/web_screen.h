@@ -64,8 +64,8 @@ class WebScreen : public RasterScreen {
   GameClock::Duration wait_deadline_{};  // when the current run of waits is due to end
   Clock::time_point last_present_{};
   std::uint64_t presented_generation_ = ~0ULL;
-  // The last frame presented as the canvas's pixels.
-  std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_{};
+  // The last frame presented as the canvas's pixels (written whole before each present).
+  std::array<std::uint32_t, kScreenWidth * kScreenHeight> rgba_;
 };
 
 }  // namespace kestora
