@@ -121,8 +121,12 @@ void ClearStaleTemporaries(const FilePath& target) {
 
 }  // namespace
 
-FolderFiles::FolderFiles(std::string folder)
-    : folder_(std::move(folder)), where_(DescribeFolder(folder_)) {}
+FolderFiles::FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+
+std::string_view FolderFiles::Where() const {
+  if (where_.empty()) where_ = DescribeFolder(folder_);
+  return where_;
+}
 
 FolderFiles::~FolderFiles() {
   CloseReading();

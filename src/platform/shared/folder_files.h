@@ -46,7 +46,7 @@ class FolderFiles : public DataFiles {
   // it over the file; on any failure the temporary file is removed and the old file stays.
   int ReplaceFile(std::string_view name, std::string_view content) override;
   // "the folder <absolute path>", the working directory's for "".
-  std::string_view Where() const override { return where_; }
+  std::string_view Where() const override;
   // Locks "<file>.lock" beside the file (flock), then removes the temporary files of saves that
   // were killed before their rename. The lock file is removed again by EndUpdate.
   int BeginUpdate(std::string_view name) override;
@@ -58,7 +58,7 @@ class FolderFiles : public DataFiles {
   void FlushFolder(const FilePath& target) const;
 
   std::string folder_;
-  std::string where_;
+  mutable std::string where_;  // made when first asked for: only messages need it
   int reading_fd_ = -1;
   unsigned char buffer_[4096];
   std::size_t buffered_ = 0;
