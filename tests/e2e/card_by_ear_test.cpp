@@ -63,8 +63,14 @@ class Player : public HeadlessScreen {
   Player() : HeadlessScreen({}), bettors_(Plan()) {}
 
   void Hear(std::string_view words) {
-    heard_.assign(words);
     Heard.emplace_back(words);
+    if (echo_ != 0) {  // the answer just typed is said back before anything else
+      const std::string echo = std::string(1, echo_) + ". ";
+      EXPECT_TRUE(words.starts_with(echo)) << words;
+      if (words.starts_with(echo)) words.remove_prefix(echo.size());
+      echo_ = 0;
+    }
+    heard_.assign(words);
   }
 
   KeyCode ReadKeyCode() override {
@@ -90,6 +96,11 @@ class Player : public HeadlessScreen {
   void Type(const std::string& text) {
     for (const char c : text) Press(static_cast<KeyCode>(c));
   }
+  // Answers a yes-or-no question, whose answer the screen echoes as "Y" or "N".
+  void Reply(char yes_or_no) {
+    Press(static_cast<KeyCode>(yes_or_no));
+    echo_ = yes_or_no == 'y' ? 'Y' : 'N';
+  }
 
   void Answer() {
     if (Starts("Kes-Tora")) return Type("s");
@@ -100,10 +111,10 @@ class Player : public HeadlessScreen {
     if (Starts("Please select the") || Starts("Post ")) return ChoosePost();
     if (Starts("Please enter the amount"))
       return Type(std::to_string(bet().Dollars)), Press(key::Enter);
-    if (Has("Is this bet correct?")) return Type("y");
+    if (Has("Is this bet correct?")) return Reply('y');
     if (Starts("Do you wish to place another bet?"))
-      return Type(++bet_ < plan().Bets.size() ? "y" : "n");
-    if (Has("Trifecta (")) OnResults();
+      return Reply(++bet_ < plan().Bets.size() ? 'y' : 'n');
+    if (Has(". Trifecta ")) OnResults();
     if (Has("You have ")) OnSettled();
     if (Has("Do you wish to continue")) return Type("n");
     Press(' ');  // points, boards and tables that wait for any key
@@ -155,7 +166,7 @@ class Player : public HeadlessScreen {
     }
     ASSERT_EQ(placed.size(), 3u) << heard_;
     const auto combination = [&](const std::string& name) {
-      const std::regex r(name + R"( \([\d ]+\): (\d+))");
+      const std::regex r(name + R"( \d(?:,? (?:and )?\d)+(?: at |: )(\d+))");
       std::smatch m;
       EXPECT_TRUE(std::regex_search(heard_, m, r)) << heard_;
       return std::stoll(m[1]);
@@ -197,6 +208,7 @@ class Player : public HeadlessScreen {
   std::size_t signed_up_ = 0, current_ = 0, bet_ = 0, pick_ = 0;
   std::string settling_;
   int reads_ = 0;
+  char echo_ = 0;  // the echo of the answer typed last, until it is heard
 };
 
 std::vector<std::string> LinesOf(const std::string& path) {

@@ -253,6 +253,36 @@ bool Chosen(const ShownText& s) {
 bool NotBlank(const ShownText& s) {
   return !IsBlank(s.Text);
 }
+bool NewlyChosen(const ShownText& s) {
+  return Written(s) && s.Chosen;
+}
+
+// Marks a chooser's choice that is highlighted as it first appears: among the texts new since
+// the previous key read, the one in the highlight colour in a column of three or more at one
+// place across, the others all of one other colour ("How many bettors?" over 1 to 4).
+void MarkNewChoices(std::vector<ShownText>& shown) {
+  for (ShownText& choice : shown) {
+    if (!Written(choice) || choice.Colour != kHighlight || IsBlank(choice.Text)) continue;
+    int others = 0;
+    int colour = kHighlight;
+    for (const ShownText& s : shown) {
+      if (&s == &choice || s.X != choice.X || !Written(s) || IsBlank(s.Text)) continue;
+      if (s.Colour == kHighlight || (others > 0 && s.Colour != colour)) {
+        others = 0;
+        break;
+      }
+      colour = s.Colour;
+      ++others;
+    }
+    choice.Chosen = others >= 2;
+  }
+}
+
+// Whether `text` is the echo of the character `typed` ("Y" for y), which is no text of its own.
+bool IsEchoOf(std::string_view text, KeyCode typed) {
+  return text.size() == 1 && typed > ' ' && typed < 0x7F &&
+         std::toupper(text[0] & 0xFF) == std::toupper(typed);
+}
 
 // The rows of the game scoreboard, when it is on view: the board whose columns include
 // "Player" and "Points".
@@ -291,7 +321,12 @@ SpokenScreen::SpokenScreen(Screen& inner, SpeechSink sink)
     : ScreenDecorator(inner), sink_(std::move(sink)) {}
 
 void SpokenScreen::Erasing(const ShownText& text) {
-  if (text.Changed == Change::New && text.Held) passed_.push_back(text);
+  if (text.Changed != Change::New) return;
+  if (IsEchoOf(text.Text, typed_)) {
+    AppendSentence(echoed_, SpokenText(text.Text));  // an answer's Y, drawn and erased at once
+  } else if (text.Held) {
+    passed_.push_back(text);
+  }
 }
 
 std::string SpokenScreen::PassedWords() const {
@@ -417,6 +452,7 @@ KeyCode SpokenScreen::ReadKeyCode() {
   Say(WordsSinceLastRead());
   if (sink_.View) sink_.View(ScreenWords());
   const KeyCode key = ScreenDecorator::ReadKeyCode();
+  typed_ = scan_code_next_ ? 0 : key;  // a scan code is no character typed
   scan_code_next_ = key == key::Extended;
   return key;
 }
@@ -456,7 +492,8 @@ void SpokenScreen::Say(const std::string& words) {
 }
 
 std::string SpokenScreen::WordsSinceLastRead() {
-  std::string words = std::exchange(warnings_, {});
+  std::string words = std::exchange(echoed_, {});
+  AppendSentence(words, std::exchange(warnings_, {}));
   AppendSentence(words, PassedWords());
   passed_.clear();
   AppendSentence(words,
@@ -503,6 +540,8 @@ std::string SpokenScreen::GraphicsWords() {
     // Half a key cannot move a highlight: one drawn again before the scan code is not said.
     if (!scan_code_next_) AppendLines(words, page.Lines, Highlighted);
   }
+  MarkNewChoices(shown_);
+  AppendLines(words, page.Lines, NewlyChosen);
   for (ShownText& s : shown_) s.Chosen = s.Chosen || Highlighted(s);
   // A key read on a new scoreboard starts a point.
   point_in_play_ = cleared_ && !board.empty();

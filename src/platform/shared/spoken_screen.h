@@ -3,11 +3,12 @@
 // keeps the texts on view with their places and colours, and at every key read hands the words
 // of what was drawn since the previous read to a speech sink: a new screen whole, in reading
 // order with the boards read row by row under their headings; otherwise only what changed, with
-// a chooser's highlighted row said last as it moves and a typed name or stake said as it grows.
-// A warning, and a text held on view by a pause and erased before the next key read, are said at
-// that read, ahead of the rest. The rally is said in words at the end of each point, and each catch
-// gives a cue. With every key read also comes the whole screen on view in words, for a key that
-// says it again.
+// a chooser's highlighted row said last as it appears and as it moves, and a typed name or stake
+// said as it grows.
+// The echo of a key typed (an answer's "Y") erased before the next key read, a warning, and a text
+// held on view by a pause and erased before that read are said at that read, ahead of the rest. The
+// rally is said in words at the end of each point, and each catch gives a cue. With every key read
+// also comes the whole screen on view in words, for a key that says it again.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,7 @@ class SpokenScreen : public ScreenDecorator {
   std::vector<ShownText> shown_;
   std::vector<ShownText> passed_;  // held by a pause and erased since the previous key read
   std::string warnings_;           // the words of the warnings since the previous key read
+  std::string echoed_;  // the words of the echo of the key read last, when it was erased unsaid
   std::vector<std::string> text_lines_;
   std::size_t text_lines_said_ = 0;
   bool graphics_ = false;
@@ -103,6 +105,7 @@ class SpokenScreen : public ScreenDecorator {
   int catches_ = 0;
   std::string point_words_;      // the words of the point just played, until the next key read
   bool scan_code_next_ = false;  // the key read last was the 0 of a function or cursor key
+  KeyCode typed_ = 0;            // the character read last; 0 after half a function or cursor key
 };
 
 }  // namespace kestora

@@ -81,6 +81,72 @@ std::string OddsWords(std::string_view text) {
   return std::string(over) + " to " + std::string(under);
 }
 
+bool IsWordChar(char c) {
+  return IsDigit(c) || IsLetter(c) || c == '/' || c == '.' || c == '-';
+}
+
+// Posts joined by '/' or '-' standing alone at the digit text[at] ("1/2", "2-8-5", "(2-8)"): two
+// or three posts of one digit each, not part of a longer number, word or path. Returns the
+// characters read (0 when there are none) and sets the posts.
+std::size_t ReadPosts(std::string_view text, std::size_t at, std::string& posts) {
+  if (at > 0 && IsWordChar(text[at - 1])) return 0;
+  const char joint = at + 1 < text.size() ? text[at + 1] : ' ';
+  if (joint != '/' && joint != '-') return 0;
+  posts.assign(1, text[at]);
+  std::size_t i = at + 1;
+  while (i + 1 < text.size() && text[i] == joint && IsDigit(text[i + 1])) {
+    posts += text[i + 1];
+    i += 2;
+  }
+  if (posts.size() < 2 || posts.size() > 3) return 0;
+  if (i < text.size() && IsWordChar(text[i])) return 0;
+  return i - at;
+}
+
+// Posts in turn, as the read-backs name them: "1 and 2", "2, 8 and 5".
+std::string PostsWords(std::string_view posts) {
+  std::string words;
+  for (std::size_t i = 0; i < posts.size(); ++i) {
+    if (i > 0) words += i + 1 == posts.size() ? " and " : ", ";
+    words += posts[i];
+  }
+  return words;
+}
+
+// The odds of a pair after its posts, ": 42" (or "):  7" after a bracket) at text[at], as
+// " at 42 to 1"; sets the characters read (0 when there are none).
+std::string PairOddsWords(std::string_view text, std::size_t at, bool bracketed,
+                          std::size_t& length) {
+  std::size_t i = at;
+  if (bracketed && i < text.size() && text[i] == ')') ++i;
+  length = 0;
+  if (i >= text.size() || text[i] != ':') return {};
+  ++i;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const std::size_t digits = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == digits || (i < text.size() && IsWordChar(text[i]))) return {};
+  length = i - at;
+  return " at " + std::string(text.substr(digits, i - digits)) + " to 1";
+}
+
+// Appends the words of the posts at text[at], with a pair's odds after them; returns the
+// characters read, 0 when no posts stand there. A combination in brackets loses them.
+std::size_t AppendPosts(std::string_view text, std::size_t at, std::string& out) {
+  std::string posts;
+  std::size_t length = ReadPosts(text, at, posts);
+  if (length == 0) return 0;
+  const bool bracketed = at > 0 && text[at - 1] == '(';
+  if (bracketed) out.pop_back();
+  out += PostsWords(posts);
+  std::size_t odds_length = 0;
+  if (posts.size() == 2) out += PairOddsWords(text, at + length, bracketed, odds_length);
+  length += odds_length;
+  if (odds_length == 0 && bracketed && at + length < text.size() && text[at + length] == ')')
+    ++length;
+  return length;
+}
+
 }  // namespace
 
 std::string SpokenText(std::string_view raw) {
@@ -102,8 +168,8 @@ std::string SpokenText(std::string_view raw) {
       }
     }
     if (c == '-' && before == ' ' && after == ' ') continue;  // "F1 - Win": a menu's dash
-    if ((c == '/' || c == '-') && IsDigit(before) && IsDigit(after)) {
-      out += ' ';  // "1/2", "2-8-5": posts in turn
+    if (const std::size_t length = IsDigit(c) ? AppendPosts(text, i, out) : 0) {
+      i += length - 1;  // "1/2: 42", "(2-8-5)": posts in turn
       continue;
     }
     if (c == '/' && IsLetter(before) && IsLetter(after) && !InPath(text, i)) {

@@ -108,6 +108,7 @@ struct ScreenCase {
   const char* Kind;
   std::function<void(Screen&)> Draw;
   std::vector<std::string> Words;  // at each key read that has something to say
+  std::vector<KeyCode> Keys = std::vector<KeyCode>(64, ' ');  // the keys those reads give
 };
 
 const ScreenCase kScreens[] = {
@@ -147,7 +148,7 @@ const ScreenCase kScreens[] = {
      {"Games are played by elimination. A player plays until he loses and then goes to the end "
       "of the bench. F1 Win: You are betting on that player to win. Press any key to continue.",
       "Tab Show odds or records: Toggles the view."}},
-    {"sign-up: the bettor count chooser says its highlight as it moves",
+    {"sign-up: the bettor count chooser says its highlight as it appears and as it moves",
      [](Screen& s) {
        s.ClearScreen();
        s.SetTextScale(2, 1, 2, 1);
@@ -162,7 +163,7 @@ const ScreenCase kScreens[] = {
        Write(s, 63, 312, 130, "2");  // a key that does not move: the highlight again
        s.ReadKeyCode();
      },
-     {"How many bettors? 1. 2. 3. 4", "2", "2"}},
+     {"How many bettors? 1. 2. 3. 4. 1", "2", "2"}},
     {"sign-up: a name said as it is typed, and a field emptied as blank",
      [](Screen& s) {
        s.ClearScreen();
@@ -178,7 +179,8 @@ const ScreenCase kScreens[] = {
        Write(s, 60, 1, 120, "");
        s.ReadKeyCode();
      },
-     {"Bettor 2, please enter your name:", "B", "Bo", "Blank"}},
+     {"Bettor 2, please enter your name:", "B", "Bo", "Blank"},
+     {'B', 'o', 27, ' '}},
     {"odds board: captions with their values, rows under the heading, the menu",
      [](Screen& s) {
        OddsBoard(s);
@@ -237,7 +239,8 @@ const ScreenCase kScreens[] = {
        Write(s, 60, 1, 300, "Press any key to continue.");
        s.ReadKeyCode();
      },
-     {"Quinela Odds. 1 2: 42. 1 3: 56, 2 3: 50. Press any key to continue."}},
+     {"Quinela Odds. 1 and 2 at 42 to 1. 1 and 3 at 56 to 1, 2 and 3 at 50 to 1. Press any key "
+      "to continue."}},
     {"F10 grid: a column that starts on the top row is not taken for the title's values",
      [](Screen& s) {
        s.ClearScreen();
@@ -248,8 +251,9 @@ const ScreenCase kScreens[] = {
        Write(s, 60, 1, 60, "1/2: 42");
        s.ReadKeyCode();
      },
-     {"Perfecta Odds. 2 1: 101. 1 2: 42"}},
-    {"stake and read-back: digits as typed, the bet in words, the answer's echo not said",
+     {"Perfecta Odds. 2 and 1 at 101 to 1. 1 and 2 at 42 to 1"}},
+    {"stake and read-back: digits as typed, the bet in words, the answer's echo ahead of the next "
+     "question",
      [](Screen& s) {
        OddsBoard(s);
        s.ReadKeyCode();
@@ -273,7 +277,8 @@ const ScreenCase kScreens[] = {
      },
      {kBoardWords, "Please enter the amount you are betting:", "1", "12",
       "12 dollars on Players 1 and 3 in a quinela. Is this bet correct?",
-      "Do you wish to place another bet?"}},
+      "Y. Do you wish to place another bet?"},
+     {' ', '1', '2', 13, 'y', 'n'}},
     {"refusal: a message held by a pause is said though the next question erased it",
      [](Screen& s) {
        s.ClearScreen();
@@ -292,7 +297,8 @@ const ScreenCase kScreens[] = {
        s.ReadKeyCode();
      },
      {"500 dollars on Player 1 to win. Is this bet correct?",
-      "You don't have enough money. Do you wish to place another bet?"}},
+      "Y. You don't have enough money. Do you wish to place another bet?"},
+     {'y', 'n'}},
     {"trifecta: its fixed stake, shown for a moment in the place of the read-back, is said first",
      [](Screen& s) {
        s.ClearScreen();
@@ -348,7 +354,9 @@ const ScreenCase kScreens[] = {
        s.ReadKeyCode();
      },
      {"Post 2, Larrea, win 9 to 1, place 3 to 1, show 2 to 1. Post 8, Echeverri, place 2 to 1, "
-      "show 8 to 5. Post 5, Salaberri, show 9 to 5. Quinela (2 8): 30. Trifecta (2 8 5): 1490"}},
+      "show 8 to 5. Post 5, Salaberri, show 9 to 5. Quinela 2 and 8 at 30 to 1. Trifecta 2, 8 and "
+      "5: "
+      "1490"}},
     {"settlement: the bettor, each bet read back with its payoff, the money left",
      [](Screen& s) {
        s.ClearScreen();
@@ -398,7 +406,7 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
 class SpokenScreens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(SpokenScreens, SayTheirTextsAtEachKeyRead) {
-  EXPECT_THAT(Hear(GetParam().Draw).Said, ElementsAreArray(GetParam().Words));
+  EXPECT_THAT(Hear(GetParam().Draw, GetParam().Keys).Said, ElementsAreArray(GetParam().Words));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SpokenScreens, ::testing::ValuesIn(kScreens),
@@ -422,7 +430,7 @@ TEST(SpokenScreen, AChooserRedrawingItsHighlightOnTheZeroOfACursorKeySaysOnlyWhe
   };
   // Down twice, then Space, which does not move the highlight: that is said again.
   EXPECT_THAT(Hear(chooser, {0, 80, 0, 80, ' ', ' '}).Said,
-              ElementsAreArray({"How many bettors? 1. 2. 3. 4", "2", "3", "3"}));
+              ElementsAreArray({"How many bettors? 1. 2. 3. 4. 1", "2", "3", "3"}));
 }
 
 // What a key that says the screen again says, at the last key read of each case.
@@ -450,6 +458,16 @@ const ViewCase kViews[] = {
      std::string(kBoardWords) +
          ". Please select the first player you are betting on. Post 2, Churruca, win 12 to 1, "
          "place 3 to 1, show 2 to 1"},
+    {"a chooser highlighted as it appears: its choice said last",
+     [](Screen& s) {
+       s.ClearScreen();
+       s.SetTextScale(2, 1, 2, 1);
+       Write(s, 63, 1, 1, "How many bettors? ");
+       for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+       s.ReadKeyCode();
+       s.ReadKeyCode();  // a key the chooser does not take
+     },
+     "How many bettors? 1. 2. 3. 4. 1"},
     {"a stake as typed so far, after its prompt; a chosen row redrawn unmarked is no choice",
      [](Screen& s) {
        OddsBoard(s);
@@ -575,8 +593,13 @@ TEST(SpokenWords, MoneyOddsPairsAndMenus) {
       {"You have $ 84.50", "You have 84 dollars 50 cents"},
       {" 9 : 5", "9 to 5"},
       {"12:1", "12 to 1"},
-      {"1/2: 42", "1 2: 42"},
-      {"Trifecta (2-8-5): 1490", "Trifecta (2 8 5): 1490"},
+      {"1/2: 42", "1 and 2 at 42 to 1"},
+      {"3/5:  7", "3 and 5 at 7 to 1"},
+      {"Quinela (2-8):  30", "Quinela 2 and 8 at 30 to 1"},
+      {"Perfecta (8-2): 112", "Perfecta 8 and 2 at 112 to 1"},
+      {"Trifecta (2-8-5): 1490", "Trifecta 2, 8 and 5: 1490"},
+      {"posts 12/3 and 1/23", "posts 12/3 and 1/23"},
+      {"the folder /tmp/1/2", "the folder /tmp/1/2"},
       {"Esc - End betting", "Esc End betting"},
       {"Do you wish to continue (Y/N)? ", "Do you wish to continue (Y or N)?"},
       {"the back wall, and/or the floor", "the back wall, and or the floor"},
