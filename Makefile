@@ -70,7 +70,7 @@ screenshots: deps-build build-release
 .PHONY: bench
 bench: deps build-release web
 	cmake --build build/release -j $(JOBS) --target kestora-card-bench kestora-pacing kestora-first-frame \
-	  kestora-minimal-window
+	  kestora-minimal-window kestora-minimal-frames
 	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target kestora-one-frame
 	sh bench/run.sh build/release build-web
 

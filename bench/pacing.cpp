@@ -1,8 +1,11 @@
 // Pacing in real time: plays the first points of a card and prints, as key=value pairs, the wall
 // time they took divided by the sum of the waits the game asked for (1.000 is perfect pacing),
-// the lowest and highest ratio of a single point, how late each rally frame's wait ended (p50,
-// p99, max), and the CPU the points took and the largest resident memory of the process.
+// the lowest and highest ratio of a single point, how late each rally frame's wait ended (min,
+// p50, p99, max: below 0 it ran early), and the CPU the points took and the largest resident memory
+// of the process; then where the time of the latest 1 % of the frames went, beside all frames
+// (frame_probe.h).
 //   kestora-pacing headless|window [POINTS]
+// With KESTORA_PACING_FRAMES=FILE, every frame's costs are written to FILE as CSV.
 // Runs in the current folder, which must hold a players.kst; the window needs a display. The
 // window's keys go through SDL's event queue and SdlScreen's own key read, as typed keys do,
 // each arriving a millisecond after the game asks for it; the headless backend's own key read
@@ -21,6 +24,7 @@
 
 #include "app/card.h"
 #include "auto_player.h"
+#include "frame_probe.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/key_codes.h"
 #include "platform/sdl/sdl_screen.h"
@@ -95,10 +99,12 @@ class PointTimer : public AutoPlayer<Base> {
       : AutoPlayer<Base>(1, std::forward<Args>(args)...), points_(points) {}
 
   void Wait(int ms) override {
+    if (ms == kFrameWaitMs) probe_.BeginWait();
     AutoPlayer<Base>::Wait(ms);
     if (ms != kFrameWaitMs) return;
     const auto due = key_time_ + std::chrono::milliseconds(this->WaitedMs() - waited_at_key_);
     lateness_ms_.push_back(Ms(Clock::now() - due).count());
+    probe_.EndWait(due);
   }
 
   KeyCode ReadKeyCode() override {
@@ -116,12 +122,15 @@ class PointTimer : public AutoPlayer<Base> {
     const double wall_ms = Ms(wall_).count();
     std::printf(
         "backend=%.*s points=%d waits_ms=%lld wall_ms=%.1f ratio=%.4f point_min=%.4f "
-        "point_max=%.4f frames=%zu late_p50_ms=%.2f late_p99_ms=%.2f late_max_ms=%.2f "
+        "point_max=%.4f frames=%zu late_min_ms=%.2f late_p50_ms=%.2f late_p99_ms=%.2f "
+        "late_max_ms=%.2f "
         "cpu_pct=%.1f max_rss_mb=%.1f\n",
         static_cast<int>(backend.size()), backend.data(), timed_, waits_ms_, wall_ms,
         wall_ms / static_cast<double>(waits_ms_), point_min_, point_max_, lateness_ms_.size(),
-        Percentile(lateness_ms_, 0.5), Percentile(lateness_ms_, 0.99),
-        Percentile(lateness_ms_, 1.0), 100 * cpu_ms_ / wall_ms, MaxRssMb());
+        Percentile(lateness_ms_, 0.0), Percentile(lateness_ms_, 0.5),
+        Percentile(lateness_ms_, 0.99), Percentile(lateness_ms_, 1.0), 100 * cpu_ms_ / wall_ms,
+        MaxRssMb());
+    probe_.Report(Percentile(lateness_ms_, 0.99), std::getenv("KESTORA_PACING_FRAMES"));
   }
 
  private:
@@ -166,6 +175,7 @@ class PointTimer : public AutoPlayer<Base> {
   double cpu_at_key_ = 0, cpu_ms_ = 0;
   double point_min_ = 0, point_max_ = 0;
   std::vector<double> lateness_ms_;
+  FrameProbe probe_;
   Clock::time_point key_time_{};
   Clock::duration wall_{};
   SDL_Event event_{};

@@ -80,11 +80,20 @@ echo "$loaded"
 fresh
 loaded_headless=$(taskset -c 0-1 "$build/bench/kestora-pacing" headless 4 2>/dev/null)
 echo "$loaded_headless"
+# The machine's share: the same 5 ms frames from a minimal SDL2 program, one sleep a frame.
+loaded_minimal=$(taskset -c 0-1 "$build/bench/kestora-minimal-frames" 4000 2>/dev/null)
+echo "$loaded_minimal"
 kill $busy
 busy=""
-row "Rally frame lateness, 2 cores + 4 busy loops" \
-  "p99 $(value late_p99_ms "$loaded") ms (p50 $(value late_p50_ms "$loaded"), max $(value late_max_ms "$loaded"))" \
-  "5 ms" "$(ratio "$(value late_p99_ms "$loaded")" 5)" "<= 1"
+lateness() {
+  echo "p99 $(value late_p99_ms "$1") ms (min $(value late_min_ms "$1"), p50 $(value late_p50_ms "$1"), max $(value late_max_ms "$1"))"
+}
+row "Rally frame lateness, 2 cores + 4 busy loops" "$(lateness "$loaded")" "5 ms" \
+  "$(ratio "$(value late_p99_ms "$loaded")" 5)" "<= 1"
+row "  the same, headless backend" "$(lateness "$loaded_headless")" "5 ms" \
+  "$(ratio "$(value late_p99_ms "$loaded_headless")" 5)" "-"
+row "  the same, a minimal SDL2 program's 5 ms frames" "$(lateness "$loaded_minimal")" "5 ms" \
+  "$(ratio "$(value late_p99_ms "$loaded_minimal")" 5)" "-"
 row "Window pacing under that load (points' range)" \
   "$(value ratio "$loaded") ($(value point_min "$loaded")-$(value point_max "$loaded"))" \
   "1.0000 (the waits)" "$(value ratio "$loaded")" "-"
