@@ -17,6 +17,10 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr auto kPresentInterval = std::chrono::microseconds(16'667);
+// A present in the middle of a wait starts at least this long before the wait's end.
+constexpr auto kPresentLead = std::chrono::milliseconds(8);
+// The end of a wait is slept in one sleep, not on events.
+constexpr auto kExactSleep = std::chrono::milliseconds(10);
 // How much faster the waits run while the player holds the hurry key.
 constexpr int kHurryRate = 8;
 // Shown in the title, and said before the screen, while a resumed card may be thrown away.
@@ -164,24 +168,31 @@ void SdlScreen::OpenSpeakerOnce() {
   speaker_.Open();
 }
 
+// A changed frame is presented when a wait begins, right after the game drew it, and in the
+// middle of a wait only while the wait has kPresentLead left: a present slowed by a busy machine
+// then still ends before the wait does.
 void SdlScreen::PumpUntil(GameClock::Duration deadline) {
-  for (;;) {
+  for (bool begun = true;; begun = false) {
     DrainEvents();
     const auto now = Clock::now();
     window_.Tick(now);
-    PresentIfDue(now);
+    const std::optional<Clock::time_point> end = clock_.RealAt(deadline);  // none while paused
+    const auto in_time = [&](Clock::time_point at) { return !end || *end - at >= kPresentLead; };
+    if (begun || in_time(now)) PresentIfDue(now);
     OpenSpeakerOnce();
     if (GameNow() >= deadline) return;
-    std::optional<Clock::time_point> wake = clock_.RealAt(deadline);  // none while paused
-    if (Dirty())
-      wake = std::min(wake.value_or(Clock::time_point::max()), last_present_ + kPresentInterval);
+    std::optional<Clock::time_point> wake = end;
+    if (const auto present = std::max(now, last_present_ + kPresentInterval);
+        Dirty() && in_time(present))
+      wake = std::min(wake.value_or(present), present);
     if (const auto tick = window_.NextTick()) wake = std::min(wake.value_or(*tick), *tick);
     SleepUntil(wake);
   }
 }
 
-// Sleeps on events while there is time for that, then to the exact moment on the clock; with no
-// moment to wake at, until an event.
+// Sleeps on events while the moment to wake is far, so that the window answers at once, and the
+// last kExactSleep in one sleep to the exact moment on the clock: a short wait, such as a rally
+// frame's, wakes once, at its end. With no moment to wake at, sleeps until an event.
 void SdlScreen::SleepUntil(std::optional<Clock::time_point> wake) {
   SDL_Event event;
   if (!wake) {
@@ -190,9 +201,9 @@ void SdlScreen::SleepUntil(std::optional<Clock::time_point> wake) {
   }
   const auto now = Clock::now();
   if (*wake <= now) return;
-  const auto whole_ms = duration_cast<milliseconds>(*wake - now).count() - 1;
-  if (whole_ms >= 1) {
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms)) != 0) Handle(event);
+  if (const auto event_ms = duration_cast<milliseconds>(*wake - now - kExactSleep).count();
+      event_ms >= 1) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(event_ms)) != 0) Handle(event);
     return;
   }
   const auto since_boot = wake->time_since_epoch();
