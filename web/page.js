@@ -167,8 +167,11 @@ function fitView() {
 }
 
 // The picture on view, drawn from the frame in two steps as in the window: scaled up by the
-// smallest whole factor that covers the view with sharp pixels, then to the view's device pixels
-// with smoothing. Sharp at any size, and no row or column of the frame drawn wider than another.
+// smallest whole factor that covers the view with sharp pixels, then fitted to the view's device
+// pixels with linear smoothing. Sharp at any size, and no row or column of the frame drawn wider
+// than another. Where the fit keeps at least half the upscaled width (the height always keeps
+// more), the plain linear filter ('low') loses nothing; the finer qualities build mipmaps, which
+// cost more than the rest of the drawing, and are kept for the views that shrink it further.
 const MAX_UPSCALE = 8;
 
 function drawView() {
@@ -182,7 +185,7 @@ function drawView() {
   upscaledContext.imageSmoothingEnabled = false;
   upscaledContext.drawImage(canvas, 0, 0, upscaled.width, upscaled.height);
   viewContext.imageSmoothingEnabled = true;
-  viewContext.imageSmoothingQuality = 'high';
+  viewContext.imageSmoothingQuality = 2 * view.width >= upscaled.width ? 'low' : 'high';
   viewContext.drawImage(upscaled, 0, 0, view.width, view.height);
 }
 
