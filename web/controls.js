@@ -8,7 +8,17 @@
 
 const keyBar = document.getElementById('keybar');
 const keyBarSwitch = document.getElementById('keybar-switch');
-const typingField = document.getElementById('typing');
+// The field that takes the system keyboard's typing, at the end of the key bar. It is made here,
+// not in index.html: the browser examines the text fields of a page it has parsed (for autofill),
+// and the first frame need not wait for that.
+const typingField = document.createElement('input');
+for (const [name, value] of Object.entries({
+  id: 'typing', type: 'text', placeholder: 'type here', 'aria-label': 'Type names and stakes',
+  autocomplete: 'off', autocapitalize: 'off', spellcheck: 'false', enterkeyhint: 'enter',
+})) {
+  typingField.setAttribute(name, value);
+}
+keyBar.append(typingField);
 const hurryButton = document.getElementById('hurry');
 const pauseButton = document.getElementById('pause');
 const muteButton = document.getElementById('mute');
