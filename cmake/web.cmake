@@ -38,27 +38,75 @@ add_compile_options(-fexceptions -Oz -flto -mbulk-memory)
 set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sMALLOC=emmalloc -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
   -lidbfs.js)
-add_executable(kestora src/app/web_main.cpp ${KESTORA_WEB_SOURCES} ${KESTORA_CORE_SOURCES}
-  ${KESTORA_FONT_SOURCES})
-target_include_directories(kestora PRIVATE src ${KESTORA_GENERATED_DIR})
-set_target_properties(kestora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTORA_SITE_DIR})
-target_link_options(kestora PRIVATE
-  ${KESTORA_WEB_LINK_FLAGS}
+set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
-set_property(TARGET kestora APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
+add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
+  ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
+target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
+
+# Links the game's objects into <dir>/kestora.js + .wasm with the game's flags and `ARGN`.
+function(kestora_link_game target dir)
+  add_executable(${target} $<TARGET_OBJECTS:kestora_web_objects>)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME kestora)
+  target_link_options(${target} PRIVATE ${KESTORA_GAME_LINK_FLAGS} ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
+endfunction()
+
+# ASYNCIFY instruments only the functions that can be on the stack while the game waits for the
+# page: the game is linked once with its functions' names, tools/asyncify_leaves.py lists from
+# that link the functions no wait can be below, and the site's program leaves them as they are.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(KESTORA_WASM_DIS wasm-dis REQUIRED)
+set(KESTORA_CALLS_DIR ${CMAKE_BINARY_DIR}/calls)
+set(KESTORA_ASYNCIFY_REMOVE ${CMAKE_BINARY_DIR}/asyncify_remove.txt)
+kestora_link_game(kestora-calls ${KESTORA_CALLS_DIR} --profiling-funcs)
+add_custom_command(
+  OUTPUT ${KESTORA_ASYNCIFY_REMOVE}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/asyncify_leaves.py
+    ${KESTORA_CALLS_DIR}/kestora.wasm ${KESTORA_CALLS_DIR}/kestora.js ${KESTORA_ASYNCIFY_REMOVE}
+  DEPENDS kestora-calls ${CMAKE_SOURCE_DIR}/tools/asyncify_leaves.py
+  COMMENT "Listing the functions no wait can be below"
+  VERBATIM)
+add_custom_target(kestora_asyncify_remove DEPENDS ${KESTORA_ASYNCIFY_REMOVE})
+set(KESTORA_ASYNCIFY_FLAGS -sASYNCIFY_REMOVE=@${KESTORA_ASYNCIFY_REMOVE})
+
+foreach(target IN ITEMS kestora kestora-checked)
+  kestora_link_game(${target} ${CMAKE_BINARY_DIR}/site ${KESTORA_ASYNCIFY_FLAGS})
+  add_dependencies(${target} kestora_asyncify_remove)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KESTORA_ASYNCIFY_REMOVE})
+endforeach()
+# The browser tests play cards on this copy of the site too: its program traps where a function
+# left uninstrumented would be on the stack at a wait (binaryen's asyncify assertions), so a
+# function wrongly listed fails a test instead of misbehaving.
+set(KESTORA_CHECKED_DIR ${CMAKE_BINARY_DIR}/checked)
+set_target_properties(kestora-checked PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTORA_CHECKED_DIR})
+target_link_options(kestora-checked PRIVATE -sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-asserts)
+
+# cmake --build build-web --target kestora-size: where the bytes of the site's kestora.wasm go,
+# from the same program linked with its functions' names (tools/wasm_sizes.py).
+kestora_link_game(kestora-sized ${CMAKE_BINARY_DIR}/sized ${KESTORA_ASYNCIFY_FLAGS} --profiling-funcs)
+add_dependencies(kestora-sized kestora_asyncify_remove)
+set_target_properties(kestora-sized PROPERTIES EXCLUDE_FROM_ALL TRUE)
+add_custom_target(kestora-size
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/wasm_sizes.py
+    ${CMAKE_BINARY_DIR}/sized/kestora.wasm 40
+  DEPENDS kestora-sized
+  VERBATIM)
 
 # The page itself, copied beside the program, with the licences it ships under (the font's
 # acknowledgement travels with the compiled-in tables).
 set(KESTORA_PAGE_FILES web/index.html web/page.js web/controls.js LICENSE THIRD_PARTY_NOTICES.md)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
-  add_custom_command(
-    OUTPUT ${KESTORA_SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
-    DEPENDS ${CMAKE_SOURCE_DIR}/${file}
-    VERBATIM)
-  list(APPEND KESTORA_PAGE_OUTPUTS ${KESTORA_SITE_DIR}/${name})
+  foreach(dir IN ITEMS ${KESTORA_SITE_DIR} ${KESTORA_CHECKED_DIR})
+    add_custom_command(
+      OUTPUT ${dir}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${dir}/${name}
+      DEPENDS ${CMAKE_SOURCE_DIR}/${file}
+      VERBATIM)
+    list(APPEND KESTORA_PAGE_OUTPUTS ${dir}/${name})
+  endforeach()
 endforeach()
 add_custom_target(kestora_page ALL DEPENDS ${KESTORA_PAGE_OUTPUTS})
 

@@ -2,7 +2,9 @@
 # The browser build in headless Chromium: builds the page into build-web/site/ (incremental),
 # checks that the site folder holds only the site, installs
 # playwright-core into tests/web/ when missing, and runs tests/web/*.test.mjs against it, with the
-# headless runner of the native build to compare with.
+# headless runner of the native build to compare with. Whole cards, a resumed card and two tabs
+# are then played again on build-web/checked/, whose program traps at a wait below a function
+# ASYNCIFY left uninstrumented.
 # Usage: web_browser.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -32,5 +34,8 @@ cd "$source/tests/web"
 if [ ! -f node_modules/playwright-core/package.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-KESTORA_WEB="$source/build-web/site" KESTORA_HEADLESS="$build/kestora-headless" \
-  KESTORA_SOURCE="$source" exec node --test --test-reporter=spec web.test.mjs
+export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source"
+KESTORA_WEB="$source/build-web/site" node --test --test-reporter=spec web.test.mjs
+KESTORA_WEB="$source/build-web/checked" exec node --test --test-reporter=spec \
+  --test-name-pattern='headless runner.s pixels at every key read|comes back on the same screen|two tabs each finishing' \
+  web.test.mjs

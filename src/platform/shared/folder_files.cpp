@@ -121,12 +121,10 @@ void ClearStaleTemporaries(const FilePath& target) {
 
 }  // namespace
 
-FolderFiles::FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+FolderFiles::FolderFiles(std::string folder) : FolderFiles(folder, DescribeFolder(folder)) {}
 
-std::string_view FolderFiles::Where() const {
-  if (where_.empty()) where_ = DescribeFolder(folder_);
-  return where_;
-}
+FolderFiles::FolderFiles(std::string folder, std::string where)
+    : folder_(std::move(folder)), where_(std::move(where)) {}
 
 FolderFiles::~FolderFiles() {
   CloseReading();

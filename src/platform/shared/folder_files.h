@@ -32,8 +32,10 @@ class FilePath {
 // and is refused for a file the user may not write.
 class FolderFiles : public DataFiles {
  public:
-  // `folder` is where players.kst and hiscore.kst live; "" means the current directory.
+  // `folder` is where players.kst and hiscore.kst live; "" means the current directory. Where()
+  // says "the folder <absolute path>", or `where` when given.
   explicit FolderFiles(std::string folder);
+  FolderFiles(std::string folder, std::string where);
   ~FolderFiles() override;
   FolderFiles(const FolderFiles&) = delete;
   FolderFiles& operator=(const FolderFiles&) = delete;
@@ -45,8 +47,7 @@ class FolderFiles : public DataFiles {
   // Writes a new temporary file of a unique name beside the file, flushes it to disk and renames
   // it over the file; on any failure the temporary file is removed and the old file stays.
   int ReplaceFile(std::string_view name, std::string_view content) override;
-  // "the folder <absolute path>", the working directory's for "".
-  std::string_view Where() const override;
+  std::string_view Where() const override { return where_; }
   // Locks "<file>.lock" beside the file (flock), then removes the temporary files of saves that
   // were killed before their rename. The lock file is removed again by EndUpdate.
   int BeginUpdate(std::string_view name) override;
@@ -58,7 +59,7 @@ class FolderFiles : public DataFiles {
   void FlushFolder(const FilePath& target) const;
 
   std::string folder_;
-  mutable std::string where_;  // made when first asked for: only messages need it
+  std::string where_;
   int reading_fd_ = -1;
   unsigned char buffer_[4096];
   std::size_t buffered_ = 0;

@@ -34,7 +34,7 @@ class WebFiles : public DataFiles {
   // waits for the mount, and every replaced file is then synced there (when the browser keeps
   // files at all; else a save only has to reach the folder). Otherwise a folder in memory.
   WebFiles(std::string_view folder, bool on_storage)
-      : folder_(std::string(folder)), on_storage_(on_storage) {}
+      : folder_(std::string(folder), std::string(kWhere)), on_storage_(on_storage) {}
 
   int OpenForReading(std::string_view name) override;
   int ReadByte() override { return folder_.ReadByte(); }
@@ -45,7 +45,7 @@ class WebFiles : public DataFiles {
   // emscripten's fsync already syncs an IDBFS folder, but FolderFiles does not report a failed
   // fsync of the folder after the rename, so this last sync is the one whose failure is seen.
   int ReplaceFile(std::string_view name, std::string_view content) override;
-  std::string_view Where() const override { return "this browser's storage"; }
+  std::string_view Where() const override { return kWhere; }
   // Whether replaced files reach IndexedDB: the browser keeps files, and the folder is mounted.
   bool Kept() const { return synced_; }
   // Takes the Web Lock on the data files (waiting while another tab, or an upload, holds it),
@@ -54,6 +54,10 @@ class WebFiles : public DataFiles {
   void EndUpdate() override;
 
  private:
+  // The folder's description, given to FolderFiles: the absolute path it would work out needs
+  // std::filesystem, which the page need not download for a name the player never sees.
+  static constexpr std::string_view kWhere = "this browser's storage";
+
   // Waits, the first time, for the mount BeginMountingDataFolder started (starting it if need be).
   void EnsureMounted();
 
