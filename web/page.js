@@ -390,7 +390,10 @@ async function beginUpdate(name, synced) {
   } else {
     releaseDataLock = await takeDataLock();
   }
-  if (name === 'players.kst') forgetRestorable();
+  if (name === 'players.kst') {
+    forgetRestorable();
+    announcePlayersWrite();
+  }
   if (synced && !await loadData()) {
     endUpdateNow();
     return 1;
@@ -409,14 +412,26 @@ function endUpdate() {
   releaseTimer = setTimeout(endUpdateNow, 0);
 }
 
-// The players file an upload replaced, until the next card's end saves over it: one click on
-// "Restore" puts it back.
+// The players file an upload replaced, and the upload itself, until the next card's end saves
+// over it: one click on "Restore" puts the old file back, if players.kst is still the upload.
 let restorable = null;
 
 function forgetRestorable() {
   restorable = null;
   restoreButton.hidden = true;
 }
+
+// Other tabs of the page hear of every players.kst this tab writes, and take back their offer to
+// restore the file before their upload: it would undo this write.
+const playersWrites = typeof BroadcastChannel === 'function'
+  ? new BroadcastChannel('kestora-players-file') : null;
+playersWrites?.addEventListener('message', forgetRestorable);
+
+function announcePlayersWrite() {
+  playersWrites?.postMessage('written');
+}
+
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 async function download(name) {
   if (!filesReady) return;
@@ -437,18 +452,22 @@ async function download(name) {
 // A players file is 50 short lines; anything much larger is not one and is not read in.
 const MAX_UPLOAD_BYTES = 64 * 1024;
 
-// Replaces the stored players.kst with `bytes` under the data lock, from a fresh read, and
-// abandons the card in progress (a new card starts with the file). Resolves with the file it
-// replaced (null when there was none) and whether IndexedDB kept the new one.
-function replacePlayersFile(bytes) {
+// Replaces the stored players.kst with `bytes` under the data lock, from a fresh read; given
+// `onlyOver`, only when the stored file is exactly that. Resolves with the file found (null when
+// there was none), whether it was replaced, and whether IndexedDB kept the new one.
+function replacePlayersFile(bytes, onlyOver = null) {
   const target = `${DATA_FOLDER}/players.kst`;
   return withDataLock(async () => {
     if (!storageNote) await loadData();
     const previous = FS.analyzePath(target).exists ? FS.readFile(target) : null;
+    if (onlyOver && !(previous && sameBytes(previous, onlyOver))) {
+      return { previous, replaced: false };
+    }
+    announcePlayersWrite();
     FS.writeFile(`${target}.new`, bytes);
     FS.rename(`${target}.new`, target);
     const kept = await syncData();
-    return { previous, kept };
+    return { previous, kept, replaced: true };
   });
 }
 
@@ -473,7 +492,7 @@ async function upload(file) {
   const { previous, kept } = await replacePlayersFile(bytes);
   const restarting = cardRunning;
   abandonRunningCard();
-  restorable = previous;
+  restorable = previous === null ? null : { previous, uploaded: bytes };
   restoreButton.hidden = previous === null;
   const used = restarting ? 'a new card starts with it' : 'the next card uses it';
   showStatus(kept ? `players.kst uploaded: ${used}.`
@@ -481,11 +500,18 @@ async function upload(file) {
              !kept);
 }
 
+// Puts back the file an upload replaced, but only over the upload itself: a card another tab has
+// saved since then keeps its counts.
 async function restorePrevious() {
   if (restorable === null) return;
-  const bytes = restorable;
+  const { previous, uploaded } = restorable;
   forgetRestorable();
-  const { kept } = await replacePlayersFile(bytes);
+  const { kept, replaced } = await replacePlayersFile(previous, uploaded);
+  if (!replaced) {
+    showStatus('The previous players.kst was not restored: players.kst has changed since the '
+               + 'upload (another tab has saved a card or uploaded a file).', true);
+    return;
+  }
   const restarting = cardRunning;
   abandonRunningCard();
   const used = restarting ? 'a new card starts with it' : 'the next card uses it';

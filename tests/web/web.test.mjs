@@ -564,6 +564,59 @@ describe('data files', () => {
       await context.close();
     });
 
+  test('a restore never undoes another tab\'s card: refused, with the reason, once it has saved',
+    async () => {
+      const { context, page: first, errors } = await openPage(browser, `${site.base}?instant`);
+      const second = await context.newPage();
+      second.on('pageerror', (error) => errors.push(error.message));
+      await second.goto(`${site.base}?instant`);
+      await waitForPageReady(second);
+      const uploaded = '3 1 0 9\r\n'.repeat(50);
+      await upload(first, uploaded);
+      await first.waitForFunction(() => window.kestora.cards === 2);
+      await waitForKeyRead(first, 0);
+      assert.ok(await first.isVisible('#restore'));
+      const presses = scriptPresses(SHORT_CARD);
+      const signUpEnd = presses.findIndex((press) => press.key === 'Space');
+      await playScript(second, presses.slice(0, signUpEnd));
+      // Another page of the site holds the data lock: the second tab's card reaches its end save
+      // and waits there, and the first tab's restore, asked for then, waits behind it.
+      const holder = await context.newPage();
+      await holder.goto(`${site.base}LICENSE`);
+      await holder.evaluate(() => new Promise((held) => navigator.locks.request(
+        'kestora-data-files', () => new Promise((release) => { window.release = release; held(); }))));
+      const pending = () => holder.evaluate(async () => (await navigator.locks.query()).pending.length);
+      for (let codes = 0; await pending() === 0; ++codes) {
+        assert.ok(codes < 400, 'the second card never began its end save');
+        await second.keyboard.press('Space');
+        await sleep(20);
+      }
+      await first.click('#restore');
+      await holder.waitForFunction(async () => (await navigator.locks.query()).pending.length === 2);
+      await holder.evaluate(() => window.release());
+      await first.waitForFunction(() => !document.getElementById('status').textContent
+        .startsWith('players.kst uploaded'));
+      assert.equal(await first.textContent('#status'), 'The previous players.kst was not restored: '
+        + 'players.kst has changed since the upload (another tab has saved a card or uploaded a file).');
+      assert.ok(await first.isHidden('#restore'));
+      assert.equal(await first.evaluate(() => window.kestora.cards), 2, 'the first card plays on');
+      await first.reload();
+      await waitForPageReady(first);
+      assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(first, 'players.kst'))), 458,
+        'the upload and the second tab\'s card');
+
+      // Without a restore under way, another tab's save takes the offer back at once.
+      await upload(first, uploaded);
+      await first.waitForFunction(() => window.kestora.cards === 2);
+      assert.ok(await first.isVisible('#restore'));
+      await second.reload();
+      await waitForPageReady(second);
+      await playScript(second, presses);
+      await first.waitForSelector('#restore', { state: 'hidden' });
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
   test('a malformed stored players.kst ends the card with the run-time error on the page',
     async () => {
       const { context, page } = await openPage(browser, `${site.base}?instant`);
