@@ -26,7 +26,7 @@ foreach(script IN LISTS KESTORA_SCRIPT_TESTS)
 endforeach()
 # The window's pixel tests once more on the accelerated renderer (here a software OpenGL, which
 # the window would otherwise pass over for SDL's software renderer): both show the same pixels.
-foreach(name IN ITEMS window_card window_keys)
+foreach(name IN ITEMS window_card window_keys window_slow_start)
   add_test(NAME script.${name}.accelerated
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(script.${name}.accelerated PROPERTIES TIMEOUT 600

@@ -97,9 +97,12 @@ std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
   windowed_width_ = width;
   windowed_height_ = height;
   mode_ = settings.Mode;
-  window_ = SDL_CreateWindow(
-      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-      SDL_WINDOW_RESIZABLE | (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  // Hidden until it is ready: an OpenGL renderer makes SDL destroy the window and create it
+  // anew, and the minimum size sets the size once more; a window shown before either would
+  // vanish and come back, and lose a size or a key it was given in between.
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                                 (settings.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window_ != nullptr) renderer_ = CreateWindowRenderer(window_);
   if (renderer_ != nullptr) {
     SDL_RendererInfo info{};
@@ -112,6 +115,7 @@ std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
     return reason;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  SDL_ShowWindow(window_);
   return std::nullopt;
 }
 
