@@ -66,8 +66,7 @@ window_of() {
   return 1
 }
 
-# Resizes window $1 to $2 x $3 and waits until the size holds (SDL sets its own size once more
-# just after the window is mapped).
+# Resizes window $1 to $2 x $3 and waits until the X server reports that size.
 resize_window() {
   for _ in $(seq 20); do
     xdotool windowsize "$1" "$2" "$3"
