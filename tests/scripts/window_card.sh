@@ -1,7 +1,7 @@
 #!/bin/sh
 # A whole two-bettor card played in the window under Xvfb with xdotool, in a fresh folder (one
-# game: its rallies take a minute or two of real time). The screens that do not depend on the
-# random source must equal, pixel for pixel in square-pixel mode at 640 x 350,
+# game, hurried). The screens that do not depend on the random source must equal, pixel for
+# pixel in square-pixel mode at 640 x 350,
 # kestora-headless's shots of the same moment for the same keys:
 # the title, the sign-up screens, the continue question (no bets, so only the last bettor's name
 # is above it) and the champions table at the end (both bettors still at $100). The run must end
@@ -58,8 +58,10 @@ for key in s Down Return A n n Return B o b Return; do
 done
 
 # The game: no bets (Esc, then "n" to "another bet?" for each bettor); every later key is "n",
-# which also declines a second game at the continue question.
+# which also declines a second game at the continue question. F11 is held throughout: rallies
+# have no limit, and one of many minutes would otherwise outlast the test's time.
 settle || fail "the game ended before the betting"
+xdotool keydown --window "$window" F11
 for key in Escape n Escape n; do press "$key"; done
 continues=0
 keys=0
