@@ -1,8 +1,10 @@
 #include "util/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "util/decimal_digits.h"
 
 namespace kestora {
 namespace {
@@ -20,13 +22,10 @@ struct Digits {
 Digits TakeDigits(double magnitude) {
   Digits d;
   if (magnitude == 0 || !std::isfinite(magnitude)) return d;
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, magnitude);
-  // text is "d.ddddddddddde+XX".
-  d.Digit[0] = text[0];
-  for (int i = 1; i < kSignificantDigits; ++i) d.Digit[i] = text[i + 1];
+  const DecimalDigits exact = SignificantDigits(magnitude, kSignificantDigits);
+  std::copy_n(exact.Digit.begin(), kSignificantDigits, d.Digit);
   d.Count = kSignificantDigits;
-  d.Exponent = std::atoi(text + kSignificantDigits + 2);
+  d.Exponent = exact.Exponent;
   return d;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/web/web_screen.h"
 
 #include <emscripten.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -70,6 +71,13 @@ EM_JS(void, page_show_warning, (const char* text, int length), {
 // clang-format on
 
 }  // namespace
+
+WebScreen::Clock::time_point WebScreen::Clock::now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // cannot fail for this clock
+  return time_point(std::chrono::duration_cast<duration>(std::chrono::seconds(now.tv_sec) +
+                                                         std::chrono::nanoseconds(now.tv_nsec)));
+}
 
 WebOptions ReadPageOptions() {
   int values[4] = {};

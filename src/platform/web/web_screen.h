@@ -48,7 +48,14 @@ class WebScreen : public RasterScreen {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  // steady_clock's time points, read without std::chrono::steady_clock::now(), which throws a
+  // system_error when the clock cannot be read and so links that library (and printf) for a
+  // clock the browser always has.
+  struct Clock {
+    using duration = std::chrono::steady_clock::duration;
+    using time_point = std::chrono::steady_clock::time_point;
+    static time_point now();
+  };
 
   void Present();
   // The game time now, at the page's current pace.
