@@ -34,13 +34,26 @@ file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 # -O3, link-time optimization, the small allocator): the download shrinks and the game is not
 # slower (make bench measures both). Bulk memory makes clearing and copying frames one instruction
 # each, not a loop run before the first frame is shown.
+# TEXTDECODER=2 and WASM_BIGINT drop the fallbacks for browsers without TextDecoder or without
+# 64-bit integers between JavaScript and WebAssembly.
 add_compile_options(-fexceptions -Oz -flto -mbulk-memory)
 set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sMALLOC=emmalloc -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
-  -lidbfs.js)
+  -sTEXTDECODER=2 -sWASM_BIGINT -lidbfs.js)
 set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
+# Code no RunEnd is ever thrown through (no key read, wait or run end below it) needs no landing
+# pads: without exceptions it calls other code directly, not through the exception emulation's
+# invoke_* round trips out to JavaScript.
+set(KESTORA_NO_RUN_END_SOURCES src/util/number_format.cpp src/util/decimal_digits.cpp
+  src/platform/shared/sha256.cpp src/platform/shared/stroke_font.cpp
+  src/platform/shared/raster_screen.cpp src/platform/shared/spoken_words.cpp
+  src/platform/shared/time_of_day.cpp src/platform/shared/square_tone.cpp
+  src/platform/shared/folder_files.cpp src/platform/web/web_files.cpp src/records/decimal_amount.cpp
+  src/records/dos_text.cpp src/records/champions_file.cpp src/records/champion_ranking.cpp
+  src/records/built_in_players.cpp src/run/random.cpp)
+set_source_files_properties(${KESTORA_NO_RUN_END_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
   ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
