@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/shared/stroke_font.h"
 #include "platform/shared/text_font.h"
@@ -20,8 +21,14 @@ int RoundedQuotient(std::int64_t n, std::int64_t d) {
   return static_cast<int>(twice % (2 * d) < 0 ? q - 1 : q);
 }
 
+// Runs of pixels are filled with memset: compiled for size, a fill of bytes stays a loop of byte
+// stores, where memset is one instruction in the browser build (a frame is 224,000 bytes).
+void FillPixels(std::uint8_t* first, std::size_t count, std::uint8_t colour) {
+  std::memset(first, colour, count);
+}
+
 void Clear(Frame& frame) {
-  frame.Pixels.fill(0);
+  FillPixels(frame.Pixels.data(), frame.Pixels.size(), 0);
 }
 
 }  // namespace
@@ -90,9 +97,8 @@ void RasterScreen::FillBox(int x1, int y1, int x2, int y2) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
   const std::uint8_t colour = PaletteIndex(fill_colour_);
-  for (int y = top; y <= bottom; ++y) {
-    std::uint8_t* row = &graphics_.At(0, y);
-    std::fill(row + left, row + right + 1, colour);
+  for (int y = top; y <= bottom && left <= right; ++y) {
+    FillPixels(&graphics_.At(left, y), static_cast<std::size_t>(right - left + 1), colour);
   }
   Touch();
 }
@@ -213,7 +219,7 @@ void RasterScreen::NextTextRow() {
   constexpr int kRowPixels = kScreenWidth * kTextCellHeight;
   auto& pixels = text_.Pixels;
   std::copy(pixels.begin() + kRowPixels, pixels.end(), pixels.begin());
-  std::fill(pixels.end() - kRowPixels, pixels.end(), 0);
+  FillPixels(pixels.data() + pixels.size() - kRowPixels, kRowPixels, 0);
 }
 
 }  // namespace kestora
