@@ -54,6 +54,37 @@ void PictureScaler::Prepare(int factor, int width, int height) {
   rows_taps_ = FitTaps(kScreenHeight, factor, height);
   for (auto& row : rows_) row.assign(static_cast<std::size_t>(width), 0);
   row_of_slot_ = {-1, -1};
+  drawn_valid_ = false;
+}
+
+const std::vector<RowBand>& PictureScaler::ChangedRows(const Frame& frame, int factor, int width,
+                                                       int height) {
+  Prepare(factor, width, height);
+  bands_.clear();
+  if (!drawn_valid_) {
+    bands_.push_back({0, height});
+  } else {
+    std::array<bool, kScreenHeight> changed{};
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+      changed[static_cast<std::size_t>(y)] =
+          std::memcmp(&frame.Pixels[at], &drawn_.Pixels[at], kScreenWidth) != 0;
+    }
+    for (int y = 0; y < height; ++y) {
+      const Tap& tap = rows_taps_[static_cast<std::size_t>(y)];
+      if (!changed[static_cast<std::size_t>(tap.First)] &&
+          !(tap.Weight != 0 && changed[static_cast<std::size_t>(tap.First) + 1]))
+        continue;
+      if (!bands_.empty() && bands_.back().End == y) {
+        ++bands_.back().End;
+      } else {
+        bands_.push_back({y, y + 1});
+      }
+    }
+  }
+  drawn_ = frame;
+  drawn_valid_ = true;
+  return bands_;
 }
 
 const std::uint32_t* PictureScaler::ScaledRow(const Frame& frame, int y, int slot) {
@@ -76,12 +107,10 @@ const std::uint32_t* PictureScaler::ScaledRow(const Frame& frame, int y, int slo
   return row.data();
 }
 
-void PictureScaler::Draw(const Frame& frame, int factor, int width, int height, std::uint8_t* out,
-                         int pitch) {
-  Prepare(factor, width, height);
+void PictureScaler::DrawRows(const Frame& frame, RowBand band, std::uint8_t* out, int pitch) {
   row_of_slot_ = {-1, -1};  // the frame is new
-  const std::size_t row_bytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-  for (int y = 0; y < height; ++y, out += pitch) {
+  const std::size_t row_bytes = static_cast<std::size_t>(width_) * sizeof(std::uint32_t);
+  for (int y = band.First; y < band.End; ++y, out += pitch) {
     const Tap& tap = rows_taps_[static_cast<std::size_t>(y)];
     const std::uint32_t* upper = ScaledRow(frame, tap.First, 0);
     if (tap.Weight == 0) {
@@ -90,7 +119,7 @@ void PictureScaler::Draw(const Frame& frame, int factor, int width, int height, 
     }
     const std::uint32_t* lower = ScaledRow(frame, tap.First + 1, 1);
     auto* target = reinterpret_cast<std::uint32_t*>(out);
-    for (int x = 0; x < width; ++x) target[x] = Mix(upper[x], lower[x], tap.Weight);
+    for (int x = 0; x < width_; ++x) target[x] = Mix(upper[x], lower[x], tap.Weight);
   }
 }
 

@@ -164,12 +164,18 @@ std::optional<SDL_Rect> SdlWindow::Draw(const Frame& frame) {
   const int texture_width = software_ ? area.Width : factor * kScreenWidth;
   const int texture_height = software_ ? area.Height : factor * kScreenHeight;
   if (!EnsureTexture(texture_width, texture_height, !software_ && !whole)) return std::nullopt;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return std::nullopt;
-  scaler_.Draw(frame, factor, texture_width, texture_height, static_cast<std::uint8_t*>(pixels),
-               pitch);
-  SDL_UnlockTexture(texture_);
+  // Only the rows the frame changed are drawn again; the texture keeps the others.
+  for (const RowBand band : scaler_.ChangedRows(frame, factor, texture_width, texture_height)) {
+    const SDL_Rect rows{0, band.First, texture_width, band.End - band.First};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) {
+      scaler_.Forget();
+      return std::nullopt;
+    }
+    scaler_.DrawRows(frame, band, static_cast<std::uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture_);
+  }
 
   const SDL_Rect picture{area.X, area.Y, area.Width, area.Height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -186,6 +192,7 @@ bool SdlWindow::EnsureTexture(int width, int height, bool filtered) {
     // 0x00RRGGBB, the framebuffer's own format on common displays: copied unconverted.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);
+    scaler_.Forget();  // a new texture holds no picture
     if (texture_ == nullptr) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   }

@@ -23,17 +23,29 @@ struct Picture {
   std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
 };
 
-// Draws through a pitch wider than the row, as a locked texture may have.
+// Draws the rows `scaler` asks for over `picture` through a pitch wider than the row, as a locked
+// texture may have, and returns those bands.
+std::vector<RowBand> DrawChanges(PictureScaler& scaler, const Frame& frame, int factor,
+                                 Picture& picture) {
+  const int pitch = (picture.Width + 3) * 4;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * picture.Height), 0xEE);
+  const std::vector<RowBand> bands =
+      scaler.ChangedRows(frame, factor, picture.Width, picture.Height);
+  for (const RowBand band : bands) {
+    scaler.DrawRows(frame, band, bytes.data(), pitch);
+    for (int y = band.First; y < band.End; ++y) {
+      std::memcpy(&picture.Pixels[static_cast<std::size_t>(y * picture.Width)],
+                  &bytes[static_cast<std::size_t>((y - band.First) * pitch)],
+                  static_cast<std::size_t>(picture.Width) * 4);
+    }
+  }
+  return bands;
+}
+
 Picture Draw(PictureScaler& scaler, const Frame& frame, int factor, int width, int height) {
-  const int pitch = (width + 3) * 4;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * height), 0xEE);
-  scaler.Draw(frame, factor, width, height, bytes.data(), pitch);
   Picture picture{width, height,
                   std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&picture.Pixels[static_cast<std::size_t>(y * width)],
-                &bytes[static_cast<std::size_t>(y * pitch)], static_cast<std::size_t>(width) * 4);
-  }
+  DrawChanges(scaler, frame, factor, picture);
   return picture;
 }
 
@@ -126,6 +138,51 @@ TEST(PictureScaler, MixesOnlyWhereTwoColoursMeet) {
   EXPECT_NE(edge, Xrgb(10));
   EXPECT_NE(edge, Xrgb(15));
   EXPECT_EQ(edge & 0x00FF00, 0x00FF00u) << std::hex << edge;  // both are full green
+}
+
+// A picture kept up to date by drawing only the rows each frame changes is the picture of the
+// last frame drawn whole, at every kind of size: whole factors, fits that mix rows, and shrinking.
+TEST(PictureScaler, DrawingOnlyTheChangedRowsGivesTheWholePicture) {
+  std::mt19937 random(11);
+  for (const auto& [width, height] :
+       {std::pair{640, 350}, {640, 480}, {1280, 700}, {333, 250}, {1001, 701}}) {
+    const int factor = UpscaleFactor(PictureArea{0, 0, width, height});
+    Frame frame;
+    for (auto& pixel : frame.Pixels) pixel = static_cast<std::uint8_t>(random() % 16);
+    PictureScaler scaler;
+    Picture kept = Draw(scaler, frame, factor, width, height);
+    for (int step = 0; step < 6; ++step) {
+      // A small patch changes, as a moving figure does; at the last step nothing changes.
+      const int top = static_cast<int>(random() % (kScreenHeight - 8));
+      const int left = static_cast<int>(random() % (kScreenWidth - 8));
+      for (int y = top; step < 5 && y < top + 1 + step; ++y) {
+        for (int x = left; x < left + 8; ++x)
+          frame.At(x, y) = static_cast<std::uint8_t>((frame.At(x, y) + 1) % 16);
+      }
+      const std::vector<RowBand> bands = DrawChanges(scaler, frame, factor, kept);
+      PictureScaler fresh;
+      ASSERT_EQ(kept.Pixels, Draw(fresh, frame, factor, width, height).Pixels)
+          << width << "x" << height << " step " << step;
+      int drawn = 0;
+      for (const RowBand band : bands) drawn += band.End - band.First;
+      if (step == 5) {
+        EXPECT_EQ(drawn, 0) << width << "x" << height;
+      } else {
+        EXPECT_GT(drawn, 0) << width << "x" << height;
+        EXPECT_LE(drawn, (step + 3) * height / kScreenHeight + 2) << width << "x" << height;
+      }
+    }
+  }
+}
+
+TEST(PictureScaler, ForgettingOrANewSizeDrawsEveryRow) {
+  Frame frame;
+  PictureScaler scaler;
+  scaler.ChangedRows(frame, 1, 640, 480);
+  EXPECT_TRUE(scaler.ChangedRows(frame, 1, 640, 480).empty());
+  scaler.Forget();
+  EXPECT_EQ(scaler.ChangedRows(frame, 1, 640, 480), (std::vector<RowBand>{{0, 480}}));
+  EXPECT_EQ(scaler.ChangedRows(frame, 2, 1280, 700), (std::vector<RowBand>{{0, 700}}));
 }
 
 }  // namespace
