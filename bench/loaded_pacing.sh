@@ -7,7 +7,9 @@
 # default the window's and the headless pacing ("bench/kestora-pacing window 4", then headless)
 # and the minimal SDL2 program's 5 ms frames ("bench/kestora-minimal-frames 4000"). Each round
 # prints each program's output: for kestora-pacing, its key=value figures and where the late
-# frames' time went (bench/frame_probe.h).
+# frames' time went (bench/frame_probe.h). With LOAD_SESSION=own the busy loops run in a session of
+# their own, as loops started from another terminal do, and so (where the kernel groups tasks by
+# session) in a scheduling group of their own; by default they share the programs' session.
 set -eu
 build=$(cd "$1" && pwd)
 rounds=$2
@@ -26,8 +28,10 @@ while [ ! -s "$scratch/display" ]; do sleep 0.05; done
 display=$(cat "$scratch/display")
 export DISPLAY=":$display"
 cd "$scratch"
+session=""
+[ "${LOAD_SESSION:-}" != own ] || session=setsid
 for _ in 1 2 3 4; do
-  taskset -c 0-1 sh -c 'while :; do :; done' &
+  $session taskset -c 0-1 sh -c 'while :; do :; done' &
   busy="$busy $!"
 done
 round=1
