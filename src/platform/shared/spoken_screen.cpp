@@ -10,6 +10,7 @@
 #include "platform/shared/raster_screen.h"
 #include "platform/shared/spoken_words.h"
 #include "platform/shared/stroke_font.h"
+#include "util/stable_sort.h"
 
 namespace kestora {
 namespace {
@@ -65,7 +66,7 @@ struct Line {
 std::vector<Line> LinesOf(const std::vector<ShownText>& shown) {
   std::vector<const ShownText*> order;
   for (const ShownText& s : shown) order.push_back(&s);
-  std::stable_sort(order.begin(), order.end(), [](const ShownText* a, const ShownText* b) {
+  StableSort(order.begin(), order.end(), [](const ShownText* a, const ShownText* b) {
     return a->Y != b->Y ? a->Y < b->Y : a->X < b->X;
   });
   std::vector<Line> lines;
@@ -74,8 +75,8 @@ std::vector<Line> LinesOf(const std::vector<ShownText>& shown) {
     lines.back().Items.push_back(s);
   }
   for (Line& line : lines) {
-    std::stable_sort(line.Items.begin(), line.Items.end(),
-                     [](const ShownText* a, const ShownText* b) { return a->X < b->X; });
+    StableSort(line.Items.begin(), line.Items.end(),
+               [](const ShownText* a, const ShownText* b) { return a->X < b->X; });
   }
   return lines;
 }
@@ -108,8 +109,8 @@ void JoinCaptionedValues(std::vector<Line>& lines) {
     for (std::size_t k = i + 1; k < j; ++k) {
       captions.Items.insert(captions.Items.end(), lines[k].Items.begin(), lines[k].Items.end());
     }
-    std::stable_sort(captions.Items.begin(), captions.Items.end(),
-                     [](const ShownText* a, const ShownText* b) { return a->X < b->X; });
+    StableSort(captions.Items.begin(), captions.Items.end(),
+               [](const ShownText* a, const ShownText* b) { return a->X < b->X; });
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                 lines.begin() + static_cast<std::ptrdiff_t>(j));
   }
@@ -160,8 +161,8 @@ std::string RowWords(const Line& line, Keep keep) {
     if (!keep(*item)) continue;
     for (const Piece& piece : PiecesOf(*item)) pieces.push_back(piece);
   }
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const Piece& a, const Piece& b) { return a.X < b.X; });
+  StableSort(pieces.begin(), pieces.end(),
+             [](const Piece& a, const Piece& b) { return a.X < b.X; });
   std::string words;
   for (std::size_t i = 0; i < pieces.size();) {
     const std::size_t column = ColumnOf(*line.Labels, pieces[i].X);
@@ -305,8 +306,8 @@ std::vector<ScoreRow> ScoreboardOf(const std::vector<Line>& lines) {
 
 bool SamePlayers(std::vector<ScoreRow> a, std::vector<ScoreRow> b) {
   const auto by_player = [](const ScoreRow& x, const ScoreRow& y) { return x.Player < y.Player; };
-  std::sort(a.begin(), a.end(), by_player);
-  std::sort(b.begin(), b.end(), by_player);
+  StableSort(a.begin(), a.end(), by_player);
+  StableSort(b.begin(), b.end(), by_player);
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const ScoreRow& x, const ScoreRow& y) { return x.Player == y.Player; });
 }
