@@ -422,10 +422,13 @@ function forgetRestorable() {
 }
 
 // Other tabs of the page hear of every players.kst this tab writes, and take back their offer to
-// restore the file before their upload: it would undo this write.
+// restore the file before their upload: it would undo this write. (Without IndexedDB each tab
+// has files of its own, and another tab's write changes nothing here.)
 const playersWrites = typeof BroadcastChannel === 'function'
   ? new BroadcastChannel('kestora-players-file') : null;
-playersWrites?.addEventListener('message', forgetRestorable);
+playersWrites?.addEventListener('message', () => {
+  if (!storageNote) forgetRestorable();
+});
 
 function announcePlayersWrite() {
   playersWrites?.postMessage('written');
