@@ -425,24 +425,41 @@ describe('data files', () => {
     await context.close();
   });
 
-  test('the storage is opened only once the title has been painted', async () => {
-    const watchOpen = () => {
-      const open = indexedDB.open.bind(indexedDB);
-      window.storageOpenedMs = null;
-      indexedDB.open = (...args) => {
-        if (window.storageOpenedMs === null) window.storageOpenedMs = performance.now();
-        return open(...args);
+  test('the storage, the settings and the controls wait until the title has been painted',
+    async () => {
+      const watchFirstUse = () => {
+        window.firstUseMs = {};
+        const note = (what) => {
+          if (!(what in window.firstUseMs)) window.firstUseMs[what] = performance.now();
+        };
+        const open = indexedDB.open.bind(indexedDB);
+        indexedDB.open = (...args) => {
+          note('IndexedDB');
+          return open(...args);
+        };
+        const getItem = Storage.prototype.getItem;
+        Storage.prototype.getItem = function read(...args) {
+          note('localStorage');
+          return getItem.apply(this, args);
+        };
       };
-    };
-    const { context, page, errors } = await openPage(browser, site.base, watchOpen);
-    const { opened, painted } = await page.evaluate(() => ({
-      opened: window.storageOpenedMs, painted: window.kestora.firstFrameMs,
-    }));
-    assert.ok(painted !== null && opened !== null, `painted ${painted}, opened ${opened}`);
-    assert.ok(painted <= opened, `IndexedDB opened at ${opened} ms, the title painted at ${painted} ms`);
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
+      const { context, page, errors } = await openPage(browser, site.base, watchFirstUse);
+      const { used, painted } = await page.evaluate(() => {
+        const controls = performance.getEntriesByType('resource')
+          .find((entry) => entry.name.endsWith('/controls.js'));
+        return {
+          used: { ...window.firstUseMs, 'controls.js': controls ? controls.startTime : undefined },
+          painted: window.kestora.firstFrameMs,
+        };
+      });
+      assert.ok(painted !== null, 'the title was painted');
+      for (const what of ['IndexedDB', 'localStorage', 'controls.js']) {
+        assert.ok(used[what] !== undefined, `${what} is used`);
+        assert.ok(painted <= used[what], `${what} at ${used[what]} ms, the title painted at ${painted} ms`);
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
 
   test('without IndexedDB the page says so, and the card plays and saves for the visit', async () => {
     const noStorage = () => Object.defineProperty(window, 'indexedDB', {
