@@ -2,7 +2,8 @@
 // frame (build-web/one-frame/): the gzipped size of the .js + .wasm; navigation to the first
 // painted frame, the two pages opened in turn in fresh profiles, with the median of each and the
 // median of the rounds' ratios; and the main thread's busy time while the title waits for a key
-// and while a rally animates. Prints each figure, then "row:" lines for make bench's table.
+// and while a rally animates (the same rally every run, under a fixed clock). Prints each figure,
+// then "row:" lines for make bench's table.
 // Usage: KESTORA_WEB=build-web/site KESTORA_ONE_FRAME=build-web/one-frame node tests/web/measure.mjs
 import fs from 'node:fs';
 import path from 'node:path';
@@ -74,10 +75,11 @@ async function busyShare(context, page, ms) {
 }
 
 const MEASURED_MS = 3000;
-const RALLY_MS = 1000;
+const RALLY_MS = 2500;  // the first point's rally lasts longer under that clock
 const context = await browser.newContext();
 const page = await context.newPage();
-await page.goto(game.base);
+// A fixed clock draws the same card every run, so each run measures the same rally.
+await page.goto(`${game.base}?clock=12:00:00.00`);
 await page.waitForFunction(() => window.kestora && window.kestora.awaitingKey());
 const idle = await busyShare(context, page, MEASURED_MS);
 console.log(`waiting for a key: main thread busy ${idle.percent.toFixed(2)} % of ${MEASURED_MS} ms`);
