@@ -125,5 +125,5 @@ if [ -n "$web" ]; then
 fi
 
 echo
-awk -F'|' 'BEGIN {printf "%-48s %-36s %-48s %-7s %s\n", "Figure", "Now", "Reference", "Ratio", "Goal"}
-  {printf "%-48s %-36s %-48s %-7s %s\n", $1, $2, $3, $4, $5}' "$scratch/table"
+awk -F'|' 'BEGIN {printf "%-48s %-44s %-48s %-7s %s\n", "Figure", "Now", "Reference", "Ratio", "Goal"}
+  {printf "%-48s %-44s %-48s %-7s %s\n", $1, $2, $3, $4, $5}' "$scratch/table"
