@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/shared/folder_files.h"
@@ -30,6 +31,32 @@ int OpenLocked(const std::string& path, int flags) {
     return -1;
   }
   return fd;
+}
+
+// A new journal is made without a name, locked and given its first bytes, and only then linked
+// under its name: a card starting beside it never finds it unlocked or empty, which it would take
+// for a cut-off or damaged journal. Returns -1 where the file system makes no nameless files.
+int OpenNamelessLocked(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Gives the nameless file `fd` the name `path`; EEXIST when another card's journal has it.
+int LinkAt(int fd, const std::string& path) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int WriteAndSync(int fd, std::string_view bytes) {
+  if (const int error = WriteAll(fd, bytes)) return error;
+  return fdatasync(fd) == 0 ? 0 : errno;
 }
 
 int ReadAll(int fd, std::string& bytes) {
@@ -113,22 +140,40 @@ int FolderJournal::Truncate(std::size_t length) {
 }
 
 int FolderJournal::Append(const std::uint8_t* bytes, std::size_t size) {
-  const bool creating = fd_ < 0;
-  if (creating) {
-    fd_ = OpenLocked(path_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
-    if (fd_ < 0) return errno;
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  return fd_ < 0 ? Create(data) : WriteAndSync(fd_, data);
+}
+
+int FolderJournal::Create(std::string_view first_bytes) {
+  if (const int fd = OpenNamelessLocked(folder_); fd >= 0) {
+    int error = WriteAndSync(fd, first_bytes);
+    if (error == 0) error = LinkAt(fd, path_);
+    if (error == 0) return Created(fd);
+    close(fd);
+    // Without /proc to link through, the journal is made as below.
+    if (error != ENOENT) return error;
   }
-  int error = WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(bytes), size));
-  if (error == 0 && fdatasync(fd_) != 0) error = errno;
-  if (error == 0 && creating) {
-    // The new name itself must survive a power cut too.
-    const int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      fsync(folder);
-      close(folder);
-    }
+  // Where the folder's file system makes no nameless files, the name comes first and the lock a
+  // moment later.
+  const int fd = OpenLocked(path_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND);
+  if (fd < 0) return errno;
+  if (const int error = WriteAndSync(fd, first_bytes)) {
+    unlink(path_.c_str());
+    close(fd);
+    return error;
   }
-  return error;
+  return Created(fd);
+}
+
+int FolderJournal::Created(int fd) {
+  fd_ = fd;
+  // The new name itself must survive a power cut too.
+  const int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return 0;
 }
 
 void FolderJournal::Remove() {

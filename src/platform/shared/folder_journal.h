@@ -3,6 +3,7 @@
 // locked while its card runs, so a second card started in the same folder neither resumes nor
 // writes it.
 #include <string>
+#include <string_view>
 
 #include "platform/shared/journal.h"
 
@@ -30,6 +31,8 @@ class FolderJournal : public JournalStore {
 
  private:
   void Close();
+  int Create(std::string_view first_bytes);
+  int Created(int fd);
 
   std::string folder_;
   std::string path_;
