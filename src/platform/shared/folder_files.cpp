@@ -90,33 +90,53 @@ int FillTemporary(int fd, std::string_view content, const struct stat* old) {
   return error;
 }
 
+// Calls `visit` with the name of every entry of the folder `path`. With glibc the entries are
+// read into a buffer on the stack (opendir would allocate one), so a save allocates nothing.
+template <typename Visit>
+void ForEachName(const char* path, Visit visit) {
+#ifdef __GLIBC__
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(dirent64) char buffer[4096];
+  for (ssize_t got; (got = getdents64(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      visit(std::string_view(entry->d_name));
+      at += entry->d_reclen;
+    }
+  }
+  close(fd);
+#else
+  DIR* dir = opendir(path);
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) visit(std::string_view(entry->d_name));
+  closedir(dir);
+#endif
+}
+
 // Removes "<target>.tmp-XXXXXXXX" files that no live save holds: a save holds its temporary
 // file locked until it is renamed, so one that can be locked was left by a killed save.
 void ClearStaleTemporaries(const FilePath& target) {
   const std::string_view folder = target.Folder();
   FilePath folder_path;
   if (!folder_path.Append(folder.empty() ? "." : folder)) return;
-  DIR* dir = opendir(folder_path.c_str());
-  if (dir == nullptr) return;
   const std::string_view base = BaseName(target.View());
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name(entry->d_name);
+  ForEachName(folder_path.c_str(), [&](std::string_view name) {
     if (name.size() != base.size() + kTemporaryMark.size() + kRandomLetters ||
         name.substr(0, base.size()) != base ||
         name.substr(base.size(), kTemporaryMark.size()) != kTemporaryMark) {
-      continue;
+      return;
     }
     FilePath stale;
-    if (!stale.Append(folder) || !stale.Append(name)) continue;
+    if (!stale.Append(folder) || !stale.Append(name)) return;
     const int fd = open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0) return;
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
       unlink(stale.c_str());
     }
     close(fd);
-  }
-  closedir(dir);
+  });
 }
 
 }  // namespace
