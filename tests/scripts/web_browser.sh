@@ -30,6 +30,15 @@ for file in $(ls -A "$source/build-web/site"); do
   esac
 done
 
+# The page's program links no formatted printing and no std::system_error: either costs kilobytes
+# of every download, and the game formats its numbers itself. The program linked with its
+# functions' names for the ASYNCIFY lists shows what was linked.
+linked=$(strings "$source/build-web/calls/kestora.wasm" | grep -E 'printf_core|system_error' | head -n 1 || true)
+if [ -n "$linked" ]; then
+  echo "web_browser: the page's program links $linked (printf or std::system_error)" >&2
+  exit 1
+fi
+
 cd "$source/tests/web"
 if [ ! -f node_modules/playwright-core/package.json ]; then
   npm ci --no-audit --no-fund --loglevel=error

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 #include "platform/shared/folder_files.h"
@@ -49,8 +49,10 @@ int OpenNamelessLocked(const std::string& folder) {
 
 // Gives the nameless file `fd` the name `path`; EEXIST when another card's journal has it.
 int LinkAt(int fd, const std::string& path) {
-  char self[32];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  constexpr std::string_view kFds = "/proc/self/fd/";
+  char self[kFds.size() + 12] = {};
+  kFds.copy(self, kFds.size());
+  std::to_chars(self + kFds.size(), self + sizeof self - 1, fd);
   return linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
