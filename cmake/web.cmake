@@ -79,6 +79,7 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/asyncify_leaves.py
     ${KESTORA_CALLS_DIR}/kestora.wasm ${KESTORA_CALLS_DIR}/kestora.js ${KESTORA_ASYNCIFY_REMOVE}
   DEPENDS kestora-calls ${CMAKE_SOURCE_DIR}/tools/asyncify_leaves.py
+    ${CMAKE_SOURCE_DIR}/tools/wasm_binary.py
   COMMENT "Listing the functions no wait can be below"
   VERBATIM)
 add_custom_target(kestora_asyncify_remove DEPENDS ${KESTORA_ASYNCIFY_REMOVE})

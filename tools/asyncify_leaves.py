@@ -21,6 +21,8 @@ import re
 import subprocess
 import sys
 
+from wasm_binary import leb
+
 # The asynchronous imports emscripten itself declares (emcc.py DEFAULT_ASYNCIFY_IMPORTS).
 DEFAULT_ASYNC_IMPORTS = {
     'emscripten_sleep', 'emscripten_wget', 'emscripten_wget_data', 'emscripten_idb_load',
@@ -209,18 +211,6 @@ def stored_words(wasm):
         words.update(int.from_bytes(data[i:i + 4], 'little')
                      for i in range((-address) % 4, len(data) - 3, 4))
     return words
-
-
-def leb(data, pos):
-    """An unsigned LEB128 at pos, and the position after it."""
-    result = shift = 0
-    while True:
-        byte = data[pos]
-        pos += 1
-        result |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            return result, pos
 
 
 def data_segments(wasm):

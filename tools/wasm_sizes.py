@@ -11,6 +11,8 @@ import gzip
 import re
 import sys
 
+from wasm_binary import leb
+
 SECTION_NAMES = {0: 'custom', 1: 'type', 2: 'import', 3: 'function', 4: 'table', 5: 'memory',
                  6: 'global', 7: 'export', 8: 'start', 9: 'element', 10: 'code', 11: 'data',
                  12: 'data count', 13: 'tag'}
@@ -72,18 +74,6 @@ def group_of(name):
     if len(parts) > 2 and parts[1] != '{anon}':
         return f'kestora::{parts[1]}'
     return 'kestora free functions' if parts[1] != '{anon}' else 'kestora file-local functions'
-
-
-def leb(data, pos):
-    """Reads an unsigned LEB128 at pos; returns (value, next position)."""
-    result = shift = 0
-    while True:
-        byte = data[pos]
-        pos += 1
-        result |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            return result, pos
 
 
 def read_name(data, pos):

@@ -4,7 +4,6 @@
 // give the same words, line for line.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <cstdlib>
 #include <deque>
@@ -25,6 +24,7 @@
 #include "platform/key_codes.h"
 #include "platform/shared/spoken_screen.h"
 #include "run/run.h"
+#include "support/scratch_folder.h"
 
 namespace kestora {
 namespace {
@@ -239,9 +239,8 @@ TEST(CardByEar, TwoBettorsPlaceEveryKindOfBetAndEndWithTheMoneyTheyExpect) {
 
   // The runner, given the same keys and files, writes the same words. The folder is this run's
   // own, so concurrent runs of the suite do not share a journal or data files.
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestora-by-ear-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string dir = pattern;
+  const ScratchFolder folder("kestora-by-ear");
+  const std::string dir = folder.Path().string();
   std::ofstream(dir + "/players.kst", std::ios::binary) << players;
   std::ostringstream keys;
   for (const KeyCode key : player.Keys) keys << "code:" << int{key} << "\n";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/headless/transcript.h"
+#include "support/scratch_folder.h"
 #include "support/test_run.h"
 
 extern char** environ;
@@ -52,14 +53,7 @@ struct FileState {
 
 class HeadlessRunner : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestora-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    play_ = scratch_ / "play";
-    fs::create_directory(play_);
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
+  void SetUp() override { fs::create_directory(play_); }
 
   void CopyPlayersFile() { fs::copy_file(kSource / "data/players.kst", play_ / "players.kst"); }
 
@@ -121,8 +115,9 @@ class HeadlessRunner : public testing::Test {
     return files;
   }
 
-  fs::path scratch_;  // holds the play folder and the runner's outputs
-  fs::path play_;     // the run's working folder
+  const ScratchFolder folder_{"kestora-e2e"};
+  const fs::path& scratch_ = folder_.Path();  // holds the play folder and the runner's outputs
+  const fs::path play_ = scratch_ / "play";   // the run's working folder
   std::string stderr_;
 };
 

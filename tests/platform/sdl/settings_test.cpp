@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace kestora {
 namespace {
 
@@ -74,19 +76,13 @@ TEST(Settings, ALineNotUnderstoodKeepsItsDefaultAndTheOthersStillCount) {
 
 class SettingsFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestora-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  const ScratchFolder scratch_{"kestora-settings"};
+  const fs::path& root_ = scratch_.Path();
 
   void Write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
   }
-
-  fs::path root_;
 };
 
 TEST_F(SettingsFileTest, AMissingFileIsTheFirstStartWithDefaults) {

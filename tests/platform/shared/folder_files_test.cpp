@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace kestora {
 namespace {
 
@@ -23,12 +25,8 @@ namespace fs = std::filesystem;
 
 class FolderFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestora-folder-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  const ScratchFolder scratch_{"kestora-folder"};
+  const fs::path& folder_ = scratch_.Path();
 
   void Put(const std::string& name, const std::string& content) {
     std::ofstream(folder_ / name, std::ios::binary) << content;
@@ -45,8 +43,6 @@ class FolderFilesTest : public testing::Test {
     }
     return names;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(FolderFilesTest, ReadsEveryByteAcrossBufferRefillsThenReportsTheEnd) {

@@ -1,7 +1,6 @@
 #include "platform/shared/folder_journal.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -10,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "support/scratch_folder.h"
+
 namespace kestora {
 namespace {
 
@@ -17,14 +18,8 @@ namespace fs = std::filesystem;
 
 class FolderJournalTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kestora-journal-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
+  const ScratchFolder scratch_{"kestora-journal"};
+  const fs::path& folder_ = scratch_.Path();
 };
 
 const std::string kHeader(kJournalHeaderSize, 'h');
