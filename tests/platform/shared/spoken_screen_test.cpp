@@ -42,6 +42,14 @@ void Write(Screen& s, int colour, int x, int y, std::string_view text) {
   s.DrawText(x, y, text);
 }
 
+// The bettor-count chooser as it appears: the question and 1 to 4, the first highlighted.
+void BettorCountChooser(Screen& s) {
+  s.ClearScreen();
+  s.SetTextScale(2, 1, 2, 1);
+  Write(s, 63, 1, 1, "How many bettors? ");
+  for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+}
+
 // One row of the odds board as the board draws it: post, name and three odds of three texts.
 void OddsRow(Screen& s, int colour, int post, std::string_view name, int win, int place,
              int show_over, int show_under) {
@@ -150,10 +158,7 @@ const ScreenCase kScreens[] = {
       "Tab Show odds or records: Toggles the view."}},
     {"sign-up: the bettor count chooser says its highlight as it appears and as it moves",
      [](Screen& s) {
-       s.ClearScreen();
-       s.SetTextScale(2, 1, 2, 1);
-       Write(s, 63, 1, 1, "How many bettors? ");
-       for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+       BettorCountChooser(s);
        s.ReadKeyCode();
        Write(s, 60, 312, 65, "1");
        Write(s, 63, 312, 130, "2");
@@ -460,10 +465,7 @@ const ViewCase kViews[] = {
          "place 3 to 1, show 2 to 1"},
     {"a chooser highlighted as it appears: its choice said last",
      [](Screen& s) {
-       s.ClearScreen();
-       s.SetTextScale(2, 1, 2, 1);
-       Write(s, 63, 1, 1, "How many bettors? ");
-       for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+       BettorCountChooser(s);
        s.ReadKeyCode();
        s.ReadKeyCode();  // a key the chooser does not take
      },
