@@ -27,6 +27,12 @@ namespace {
 
 constexpr int kGames = 14;
 
+// The allocations a card made after start-up, on average over the benchmark's cards.
+void ReportAllocations(benchmark::State& state, long allocations) {
+  state.counters["allocations_per_card"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
 // Plays the card, adding its allocations to `allocations`; false, with the benchmark marked
 // failed, when it did not play all its games.
 bool PlayedWhole(Run& run, long& allocations, benchmark::State& state) {
@@ -83,8 +89,7 @@ void WholeCard(benchmark::State& state) {
   }
   state.counters["rally_frames_per_s"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["allocations_per_card"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, allocations);
 }
 BENCHMARK(WholeCard)->Unit(benchmark::kMillisecond);
 
@@ -112,8 +117,7 @@ void JournaledCard(benchmark::State& state) {
 
     if (!PlayedWhole(*run, allocations, state)) break;
   }
-  state.counters["allocations_per_card"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, allocations);
 }
 BENCHMARK(JournaledCard)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,7 @@ import re
 import subprocess
 import sys
 
-from wasm_binary import leb
+from wasm_binary import leb, sections
 
 # The asynchronous imports emscripten itself declares (emcc.py DEFAULT_ASYNCIFY_IMPORTS).
 DEFAULT_ASYNC_IMPORTS = {
@@ -215,24 +215,21 @@ def stored_words(wasm):
 
 def data_segments(wasm):
     """(address, bytes) of each data segment: an active one placed by an i32.const."""
-    pos = 8
-    while pos < len(wasm):
-        kind = wasm[pos]
-        size, body = leb(wasm, pos + 1)
-        if kind == 11:
-            count, p = leb(wasm, body)
-            for _ in range(count):
-                flags, p = leb(wasm, p)
-                if flags == 2:
-                    _, p = leb(wasm, p)  # memory index
-                if flags not in (0, 2) or wasm[p] != 0x41:
-                    sys.exit('asyncify_leaves: a data segment not placed by an i32.const')
-                address, p = leb(wasm, p + 1)  # signed, but addresses stay below 2**31
-                p += 1  # end of the offset expression
-                length, p = leb(wasm, p)
-                yield address, wasm[p:p + length]
-                p += length
-        pos = body + size
+    for kind, _, body, _ in sections(wasm):
+        if kind != 11:
+            continue
+        count, p = leb(wasm, body)
+        for _ in range(count):
+            flags, p = leb(wasm, p)
+            if flags == 2:
+                _, p = leb(wasm, p)  # memory index
+            if flags not in (0, 2) or wasm[p] != 0x41:
+                sys.exit('asyncify_leaves: a data segment not placed by an i32.const')
+            address, p = leb(wasm, p + 1)  # signed, but addresses stay below 2**31
+            p += 1  # end of the offset expression
+            length, p = leb(wasm, p)
+            yield address, wasm[p:p + length]
+            p += length
 
 
 def balanced(name):

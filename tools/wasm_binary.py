@@ -11,3 +11,13 @@ def leb(data, pos):
         shift += 7
         if not byte & 0x80:
             return result, pos
+
+
+def sections(wasm):
+    """(id, start, body, end) of each section: where it starts, where its contents start, where
+    it ends."""
+    pos = 8
+    while pos < len(wasm):
+        size, body = leb(wasm, pos + 1)
+        yield wasm[pos], pos, body, body + size
+        pos = body + size

@@ -11,7 +11,7 @@ import gzip
 import re
 import sys
 
-from wasm_binary import leb
+from wasm_binary import leb, sections
 
 SECTION_NAMES = {0: 'custom', 1: 'type', 2: 'import', 3: 'function', 4: 'table', 5: 'memory',
                  6: 'global', 7: 'export', 8: 'start', 9: 'element', 10: 'code', 11: 'data',
@@ -129,15 +129,11 @@ def function_names(data, pos, end):
 def parse(data):
     if data[:4] != b'\0asm':
         sys.exit('not a wasm file')
-    pos = 8
-    sections = []
+    parts = []
     imported = 0
     bodies = []
     names = {}
-    while pos < len(data):
-        kind = data[pos]
-        size, body = leb(data, pos + 1)
-        end = body + size
+    for kind, pos, body, end in sections(data):
         label = SECTION_NAMES.get(kind, str(kind))
         if kind == 0:
             custom, _ = read_name(data, body)
@@ -153,11 +149,10 @@ def parse(data):
                 length, start = leb(data, p)
                 bodies.append(data[start:start + length])
                 p = start + length
-        sections.append((label, end - pos, data[pos:end]))
-        pos = end
+        parts.append((label, end - pos, data[pos:end]))
     functions = [(names.get(imported + i, f'function {imported + i}'), body)
                  for i, body in enumerate(bodies)]
-    return sections, functions
+    return parts, functions
 
 
 def gz(blob):
@@ -169,9 +164,9 @@ def main():
         sys.exit(__doc__)
     listed = int(sys.argv[2]) if len(sys.argv) == 3 else 40
     data = open(sys.argv[1], 'rb').read()
-    sections, functions = parse(data)
+    parts, functions = parse(data)
     print(f'{"section":<34}{"bytes":>9}{"gzipped":>9}')
-    for label, size, blob in sections:
+    for label, size, blob in parts:
         print(f'{label:<34}{size:>9}{gz(blob):>9}')
     print(f'{"whole file":<34}{len(data):>9}{gz(data):>9}')
 
