@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/headless/text_watcher.h"
 #include "platform/key_codes.h"
-#include "platform/screen.h"
-#include "platform/shared/text_watcher.h"
+#include "platform/machine.h"
 
 namespace kestora::bench {
 

@@ -17,8 +17,8 @@
 #include "app/card_journal.h"
 #include "auto_player.h"
 #include "platform/headless/headless_screen.h"
-#include "platform/shared/folder_files.h"
-#include "platform/shared/folder_journal.h"
+#include "platform/storage/folder_files.h"
+#include "platform/storage/folder_journal.h"
 #include "run/random.h"
 #include "run/run.h"
 

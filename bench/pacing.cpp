@@ -28,7 +28,7 @@
 #include "platform/headless/headless_screen.h"
 #include "platform/key_codes.h"
 #include "platform/sdl/sdl_screen.h"
-#include "platform/shared/folder_files.h"
+#include "platform/storage/folder_files.h"
 #include "run/random.h"
 #include "run/run.h"
 
@@ -182,8 +182,8 @@ class PointTimer : public AutoPlayer<Base> {
   int codes_owed_ = 0;
 };
 
-template <class Screen>
-int Measure(Screen& screen, std::string_view backend) {
+template <class Machine>
+int Measure(Machine& screen, std::string_view backend) {
   FolderFiles files("");
   Random random;
   Run run{screen, files, random};

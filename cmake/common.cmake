@@ -4,7 +4,9 @@
 # The game: everything but the backends and the mains. Game code never sees a backend.
 file(GLOB KESTORA_CORE_SOURCES CONFIGURE_DEPENDS
   src/app/*.cpp src/screens/*.cpp src/records/*.cpp src/game/*.cpp src/run/*.cpp
-  src/tote/*.cpp src/betting/*.cpp src/util/*.cpp src/platform/*.cpp src/platform/shared/*.cpp)
+  src/tote/*.cpp src/betting/*.cpp src/util/*.cpp src/platform/*.cpp src/platform/raster/*.cpp
+  src/platform/storage/*.cpp src/platform/speech/*.cpp src/platform/timing/*.cpp
+  src/platform/sound/*.cpp)
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 
 set(KESTORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

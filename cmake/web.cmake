@@ -47,10 +47,10 @@ set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
 # pads: without exceptions it calls other code directly, not through the exception emulation's
 # invoke_* round trips out to JavaScript.
 set(KESTORA_NO_RUN_END_SOURCES src/util/number_format.cpp src/util/decimal_digits.cpp
-  src/platform/shared/sha256.cpp src/platform/shared/stroke_font.cpp
-  src/platform/shared/raster_screen.cpp src/platform/shared/spoken_words.cpp
-  src/platform/shared/time_of_day.cpp src/platform/shared/square_tone.cpp
-  src/platform/shared/folder_files.cpp src/platform/web/web_files.cpp src/records/decimal_amount.cpp
+  src/platform/storage/sha256.cpp src/platform/raster/stroke_font.cpp
+  src/platform/raster/raster_screen.cpp src/platform/speech/spoken_words.cpp
+  src/platform/timing/time_of_day.cpp src/platform/sound/square_tone.cpp
+  src/platform/storage/folder_files.cpp src/platform/web/web_files.cpp src/records/decimal_amount.cpp
   src/records/dos_text.cpp src/records/champions_file.cpp src/records/champion_ranking.cpp
   src/records/built_in_players.cpp src/run/random.cpp)
 set_source_files_properties(${KESTORA_NO_RUN_END_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-exceptions)

@@ -6,7 +6,7 @@
 #include "game/placings.h"
 #include "game/point_play.h"
 #include "game/setup.h"
-#include "platform/screen.h"
+#include "platform/machine.h"
 #include "records/champions.h"
 #include "records/players_file.h"
 #include "run/run.h"

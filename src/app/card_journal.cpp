@@ -13,7 +13,7 @@ constexpr DataFileNames kFileNames = {kPlayersFileName, kChampionsFileName};
 
 }  // namespace
 
-CardJournal::CardJournal(Screen& screen, DataFiles& files, JournalStore& store,
+CardJournal::CardJournal(Machine& screen, DataFiles& files, JournalStore& store,
                          GoingLive going_live)
     : start_(StartJournal(store, JournalHeaderOf(files, kFileNames))),
       created_since_(start_.CreatedSince),

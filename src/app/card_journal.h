@@ -4,18 +4,18 @@
 #include <string>
 
 #include "platform/data_files.h"
-#include "platform/screen.h"
-#include "platform/shared/journal.h"
+#include "platform/machine.h"
+#include "platform/storage/journal.h"
 
 namespace kestora {
 
 class CardJournal {
  public:
   // Looks at the journal in `store`: a good one is resumed, any other set aside.
-  CardJournal(Screen& screen, DataFiles& files, JournalStore& store, GoingLive going_live);
+  CardJournal(Machine& screen, DataFiles& files, JournalStore& store, GoingLive going_live);
 
   // What the run must be given in place of `screen` and `files`.
-  Screen& Io() { return screen_; }
+  Machine& Io() { return screen_; }
   DataFiles& Files() { return files_; }
   // One line for the user about a journal that could not be resumed, or empty.
   const std::string& Problem() const { return problem_; }

@@ -15,10 +15,10 @@
 #include "platform/headless/runner_files.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
-#include "platform/shared/folder_files.h"
-#include "platform/shared/folder_journal.h"
-#include "platform/shared/png_writer.h"
-#include "platform/shared/spoken_screen.h"
+#include "platform/raster/png_writer.h"
+#include "platform/speech/spoken_screen.h"
+#include "platform/storage/folder_files.h"
+#include "platform/storage/folder_journal.h"
 #include "run/random.h"
 #include "run/run.h"
 
@@ -68,14 +68,14 @@ int RunHeadless(const RunnerOptions& options) {
   }
   FolderFiles files(options.Dir);
   Random random;
-  Screen& recorded = transcript ? static_cast<Screen&>(*transcript) : headless;
+  Machine& recorded = transcript ? static_cast<Machine&>(*transcript) : headless;
   std::optional<SpokenScreen> spoken;
   if (speech_file.IsOpen()) {
     spoken.emplace(recorded,
                    SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}, {}});
   }
   CardJournal journal(
-      spoken ? static_cast<Screen&>(*spoken) : recorded, files, journal_store,
+      spoken ? static_cast<Machine&>(*spoken) : recorded, files, journal_store,
       [&](const ReplaySummary& replayed) {
         headless.SkipAhead(replayed.WaitedMs +
                            static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);

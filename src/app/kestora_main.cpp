@@ -10,9 +10,9 @@
 #include "app/card_journal.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_keys.h"
-#include "platform/shared/folder_files.h"
-#include "platform/shared/folder_journal.h"
-#include "platform/shared/spoken_screen.h"
+#include "platform/speech/spoken_screen.h"
+#include "platform/storage/folder_files.h"
+#include "platform/storage/folder_journal.h"
 #include "run/random.h"
 #include "run/run.h"
 

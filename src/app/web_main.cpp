@@ -10,8 +10,8 @@
 
 #include "app/card.h"
 #include "app/card_journal.h"
-#include "platform/shared/screen_decorator.h"
-#include "platform/shared/spoken_screen.h"
+#include "platform/machine_decorator.h"
+#include "platform/speech/spoken_screen.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_journal.h"
 #include "platform/web/web_screen.h"
@@ -45,11 +45,11 @@ EM_JS(void, page_reject_upload, (const char* text, int length), {
 // day or uses the data files, once the frame drawn by then is on the page: the title is painted
 // before the journal reads the data files from IndexedDB. Drawing goes straight to the screen, as
 // the journal passes it through unchanged.
-class JournalOnFirstUse : public ScreenDecorator {
+class JournalOnFirstUse : public MachineDecorator {
  public:
-  JournalOnFirstUse(WebScreen& web, Screen& screen, DataFiles& files, JournalStore& store,
+  JournalOnFirstUse(WebScreen& web, Machine& screen, DataFiles& files, JournalStore& store,
                     GoingLive going_live)
-      : ScreenDecorator(screen),
+      : MachineDecorator(screen),
         web_(web),
         files_(files),
         store_(store),
@@ -72,7 +72,7 @@ class JournalOnFirstUse : public ScreenDecorator {
   TimeOfDay Now() override { return Journal().Io().Now(); }
   [[noreturn]] void EndRun(int code, std::string_view message) override {
     if (journal_) journal_->Io().EndRun(code, message);
-    ScreenDecorator::EndRun(code, message);
+    MachineDecorator::EndRun(code, message);
   }
 
  private:

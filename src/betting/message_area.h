@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/machine.h"
 #include "platform/palette.h"
-#include "platform/screen.h"
 #include "util/fixed_text.h"
 
 namespace kestora {
@@ -30,7 +30,7 @@ bool AnsweredYes(const Run& run);
 // Takes back the last character typed into `text`, shown at (x, y): the field is drawn over in
 // black and drawn again without it in the message colour.
 template <std::size_t Capacity>
-void EraseLastTyped(Screen& io, int x, int y, FixedText<Capacity>& text) {
+void EraseLastTyped(Machine& io, int x, int y, FixedText<Capacity>& text) {
   io.SetDrawColour(kBlack);
   io.DrawText(x, y, text);
   io.SetDrawColour(kMessageColour);

@@ -26,7 +26,7 @@ Cents PairPayoff(std::int32_t amount, double odds) {
   return Cents{amount} * static_cast<Cents>(odds) * kCentsPerDollar;
 }
 
-void DrawReadBack(Screen& io, const Bet& bet, int y) {
+void DrawReadBack(Machine& io, const Bet& bet, int y) {
   ReadBackLine line = StakeReadBack(bet.Amount);
   switch (bet.Type) {
     case BetType::Win:
@@ -67,7 +67,7 @@ void DrawReadBack(Screen& io, const Bet& bet, int y) {
 
 // Reads one bet back at row y, credits it if it won and shows the bankroll.
 void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
-  Screen& io = run.io;
+  Machine& io = run.io;
   DrawReadBack(io, bet, y);
   const std::optional<Cents> payoff = Payoff(bet, run.tote, run.game.Placing);
   Line line("Payoff: $");
@@ -85,7 +85,7 @@ void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
 }
 
 // A cleared screen with the bettor's name at the top left.
-void StartBettorScreen(Screen& io, const Bettor& bettor) {
+void StartBettorScreen(Machine& io, const Bettor& bettor) {
   io.ClearScreen();
   io.SetDrawColour(kMessageColour);
   io.DrawTextHere(bettor.Name);

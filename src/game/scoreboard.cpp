@@ -22,7 +22,7 @@ FixedText<16> RowLabel(const LineupEntry& entry) {
 }  // namespace
 
 void DrawCourt(Run& run) {
-  Screen& io = run.io;
+  Machine& io = run.io;
   io.ClearScreen();
   io.SetDrawColour(kCourtLineColour);
   io.SetThickLines();
@@ -32,7 +32,7 @@ void DrawCourt(Run& run) {
 }
 
 void DrawScoreboard(Run& run) {
-  Screen& io = run.io;
+  Machine& io = run.io;
   const GameState& game = run.game;
   io.SetTextScale(1, 2, 1, 2);
   io.DrawText(1, kRowsTop, kHeading);

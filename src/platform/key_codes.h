@@ -3,7 +3,7 @@
 // key arrives as two codes: 0, then its scan code.
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/machine.h"
 
 namespace kestora {
 namespace key {

@@ -5,7 +5,7 @@ namespace {
 
 // Writes `text` in lines of at most one screen row, broken at the last blank that fits; a word
 // longer than a row is cut where the row ends.
-void WriteWrapped(Screen& io, std::string_view text) {
+void WriteWrapped(Machine& io, std::string_view text) {
   constexpr std::size_t kRow = kTextColumns;
   while (text.size() > kRow) {
     std::size_t cut = text.rfind(' ', kRow);
@@ -19,7 +19,7 @@ void WriteWrapped(Screen& io, std::string_view text) {
 
 }  // namespace
 
-void EndRunWithReport(Screen& io, int code, std::string_view error, std::string_view advice) {
+void EndRunWithReport(Machine& io, int code, std::string_view error, std::string_view advice) {
   io.CloseGraphics();
   io.ClearTextScreen();
   WriteWrapped(io, error);

@@ -4,13 +4,13 @@
 // the window once the user has read it.
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/machine.h"
 
 namespace kestora {
 
 // Shows `error` and `advice` on a cleared text screen, each broken between words at the screen's
 // width, and ends the run with exit code `code`; `error` is also the line EndRun reports.
-[[noreturn]] void EndRunWithReport(Screen& io, int code, std::string_view error,
+[[noreturn]] void EndRunWithReport(Machine& io, int code, std::string_view error,
                                    std::string_view advice);
 
 }  // namespace kestora

@@ -14,7 +14,7 @@
 namespace kestora {
 namespace {
 
-void DrawChampionsHeading(Screen& io) {
+void DrawChampionsHeading(Machine& io) {
   io.ClearScreen();
   io.SetTextScale(2, 1, 2, 1);
   io.SetDrawColour(kMessageColour);
@@ -26,7 +26,7 @@ void DrawChampionsHeading(Screen& io) {
   io.SetTextScale(3, 5, 3, 5);
 }
 
-void DrawChampionsRows(Screen& io, const Champions& champions) {
+void DrawChampionsRows(Machine& io, const Champions& champions) {
   for (int k = 1; k <= kChampionsShown; ++k) {
     const ChampionEntry& entry = champions.Entries[k];
     io.DrawText(150, 25 * k + 75, entry.Name);

@@ -2,7 +2,7 @@
 // The bettors, their bets and the betting screens' shared state.
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/machine.h"
 #include "util/fixed_text.h"
 #include "util/one_based.h"
 

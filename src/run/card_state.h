@@ -2,7 +2,7 @@
 // The few values the whole card shares.
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/machine.h"
 
 namespace kestora {
 

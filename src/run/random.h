@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/screen.h"
+#include "platform/machine.h"
 
 namespace kestora {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Everything one run of the card holds, passed explicitly to every operation.
 #include "platform/data_files.h"
-#include "platform/screen.h"
+#include "platform/machine.h"
 #include "run/bettors.h"
 #include "run/card_state.h"
 #include "run/champions_table.h"
@@ -13,7 +13,7 @@
 namespace kestora {
 
 struct Run {
-  Screen& io;
+  Machine& io;
   DataFiles& files;
   Random& random;
   CardState card{};

@@ -65,7 +65,7 @@ void ShowPage(Run& run, const std::array<std::string_view, N>& lines) {
 }  // namespace
 
 void OfferInstructions(Run& run) {
-  Screen& io = run.io;
+  Machine& io = run.io;
   io.ClearScreen();
   io.SetTextScale(7, 10, 7, 10);
   io.DrawTextHere("Would you like instructions?");

@@ -6,7 +6,7 @@
 namespace kestora {
 
 void ShowTitle(Run& run) {
-  Screen& io = run.io;
+  Machine& io = run.io;
   io.OpenGraphics();
   io.ClearScreen();
   io.SetTextScale(5, 1, 7, 1);

@@ -46,7 +46,7 @@ void DrawPlacedPost(Run& run, int y, std::int16_t post) {
 }  // namespace
 
 void ShowResults(Run& run) {
-  Screen& io = run.io;
+  Machine& io = run.io;
   const Tote& tote = run.tote;
   const std::int16_t first = run.game.Placing[1].Post;
   const std::int16_t second = run.game.Placing[2].Post;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/card.h"
-#include "platform/shared/text_watcher.h"
+#include "platform/headless/text_watcher.h"
 #include "support/test_run.h"
 
 namespace kestora {
@@ -57,7 +57,7 @@ class InterruptingScreen : public TextWatcher<HeadlessScreen> {
 };
 
 struct Cut {
-  const char* Screen;
+  const char* Machine;
   const char* Trigger;
   int Occurrence;
   int WaitMs;
@@ -87,15 +87,15 @@ TEST_P(InterruptedCard, LeavesBothFilesAsTheyWereOrSaved) {
   files.Files["hiscore.kst"] = champions;
   const int code = RunCardToExit(r.run);
 
-  ASSERT_TRUE(r.headless.Interrupted()) << "the card never reached " << cut.Screen;
+  ASSERT_TRUE(r.headless.Interrupted()) << "the card never reached " << cut.Machine;
   EXPECT_EQ(code, kInterrupted);
   if (cut.Saved) {
     EXPECT_EQ(GamesIn(files.Files["players.kst"]), GamesIn(players) + 8);
     EXPECT_EQ(files.Files["hiscore.kst"].rfind("Ann ", 0), 0u) << files.Files["hiscore.kst"];
     return;
   }
-  EXPECT_EQ(files.Files["players.kst"], players) << cut.Screen;
-  EXPECT_EQ(files.Files["hiscore.kst"], champions) << cut.Screen;
+  EXPECT_EQ(files.Files["players.kst"], players) << cut.Machine;
+  EXPECT_EQ(files.Files["hiscore.kst"], champions) << cut.Machine;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Cut{"the final champions table", "Betting Champions", 2, 0, true}),
     [](const testing::TestParamInfo<Cut>& info) {
       std::string name;
-      for (const char* c = info.param.Screen; *c != '\0'; ++c)
+      for (const char* c = info.param.Machine; *c != '\0'; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
       return name;
     });

@@ -22,7 +22,7 @@
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
 #include "platform/key_codes.h"
-#include "platform/shared/spoken_screen.h"
+#include "platform/speech/spoken_screen.h"
 #include "run/run.h"
 #include "support/scratch_folder.h"
 

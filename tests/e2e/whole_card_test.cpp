@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/card.h"
+#include "platform/headless/text_watcher.h"
 #include "platform/key_codes.h"
-#include "platform/shared/text_watcher.h"
 #include "support/test_run.h"
 
 namespace kestora {

@@ -13,8 +13,11 @@ may_use() {
   case $1 in
     util) echo "" ;;
     platform) echo "util" ;;
-    platform/shared) echo "platform util" ;;
-    platform/sdl | platform/headless | platform/web) echo "platform/shared platform util" ;;
+    platform/raster | platform/storage | platform/timing | platform/sound) echo "platform util" ;;
+    platform/speech) echo "platform/raster platform util" ;;
+    platform/sdl | platform/headless | platform/web)
+      echo "platform/raster platform/storage platform/speech platform/timing platform/sound platform util"
+      ;;
     run) echo "platform util" ;;
     records | game | screens) echo "run platform util" ;;
     tote) echo "game run platform util" ;;

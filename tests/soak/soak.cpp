@@ -15,8 +15,8 @@
 #include "app/card.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/memory_files.h"
+#include "platform/headless/text_watcher.h"
 #include "platform/key_codes.h"
-#include "platform/shared/text_watcher.h"
 #include "records/players_file.h"
 #include "run/run.h"
 

@@ -12,7 +12,7 @@
 #include "app/card.h"
 #include "platform/headless/transcript.h"
 #include "platform/sdl/sdl_screen.h"
-#include "platform/shared/folder_files.h"
+#include "platform/storage/folder_files.h"
 #include "run/random.h"
 #include "run/run.h"
 

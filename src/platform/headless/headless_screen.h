@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/shared/frame.h"
-#include "platform/shared/raster_screen.h"
+#include "platform/raster/frame.h"
+#include "platform/raster/raster_screen.h"
 
 namespace kestora {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/headless/key_script.h"
-#include "platform/shared/png_writer.h"
+#include "platform/raster/png_writer.h"
 
 namespace kestora {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/shared/frame.h"
+#include "platform/machine.h"
+#include "platform/raster/frame.h"
 
 namespace kestora {
 

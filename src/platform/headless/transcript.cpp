@@ -39,8 +39,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-TranscriptScreen::TranscriptScreen(Screen& inner, TranscriptSink sink)
-    : ScreenDecorator(inner), sink_(std::move(sink)) {}
+TranscriptScreen::TranscriptScreen(Machine& inner, TranscriptSink sink)
+    : MachineDecorator(inner), sink_(std::move(sink)) {}
 
 void TranscriptScreen::Begin(std::string_view op) {
   line_.clear();
@@ -101,19 +101,19 @@ void TranscriptScreen::OpenGraphics() {
   thick_ = false;  // entering graphics starts with thin lines
   Begin("OpenGraphics");
   End();
-  ScreenDecorator::OpenGraphics();
+  MachineDecorator::OpenGraphics();
 }
 
 void TranscriptScreen::CloseGraphics() {
   Begin("CloseGraphics");
   End();
-  ScreenDecorator::CloseGraphics();
+  MachineDecorator::CloseGraphics();
 }
 
 void TranscriptScreen::ClearScreen() {
   Begin("ClearScreen");
   End();
-  ScreenDecorator::ClearScreen();
+  MachineDecorator::ClearScreen();
 }
 
 void TranscriptScreen::SetDrawColour(int c) {
@@ -121,7 +121,7 @@ void TranscriptScreen::SetDrawColour(int c) {
   Begin("SetDrawColour");
   AddInt("c", c);
   End();
-  ScreenDecorator::SetDrawColour(c);
+  MachineDecorator::SetDrawColour(c);
 }
 
 void TranscriptScreen::SetTextScale(int mx, int dx, int my, int dy) {
@@ -135,7 +135,7 @@ void TranscriptScreen::SetTextScale(int mx, int dx, int my, int dy) {
   AddInt("my", my);
   AddInt("dy", dy);
   End();
-  ScreenDecorator::SetTextScale(mx, dx, my, dy);
+  MachineDecorator::SetTextScale(mx, dx, my, dy);
 }
 
 void TranscriptScreen::DrawText(int x, int y, std::string_view s) {
@@ -145,7 +145,7 @@ void TranscriptScreen::DrawText(int x, int y, std::string_view s) {
   AddText("s", s);
   AddTextSettings();
   End();
-  ScreenDecorator::DrawText(x, y, s);
+  MachineDecorator::DrawText(x, y, s);
 }
 
 void TranscriptScreen::DrawTextHere(std::string_view s) {
@@ -153,7 +153,7 @@ void TranscriptScreen::DrawTextHere(std::string_view s) {
   AddText("s", s);
   AddTextSettings();
   End();
-  ScreenDecorator::DrawTextHere(s);
+  MachineDecorator::DrawTextHere(s);
 }
 
 void TranscriptScreen::DrawLine(int x1, int y1, int x2, int y2) {
@@ -162,14 +162,14 @@ void TranscriptScreen::DrawLine(int x1, int y1, int x2, int y2) {
   AddInt("c", colour_);
   AddBool("thick", thick_);
   End();
-  ScreenDecorator::DrawLine(x1, y1, x2, y2);
+  MachineDecorator::DrawLine(x1, y1, x2, y2);
 }
 
 void TranscriptScreen::SetThickLines() {
   thick_ = true;
   Begin("SetThickLines");
   End();
-  ScreenDecorator::SetThickLines();
+  MachineDecorator::SetThickLines();
 }
 
 void TranscriptScreen::SetFillColour(int c) {
@@ -177,7 +177,7 @@ void TranscriptScreen::SetFillColour(int c) {
   Begin("SetFillColour");
   AddInt("c", c);
   End();
-  ScreenDecorator::SetFillColour(c);
+  MachineDecorator::SetFillColour(c);
 }
 
 void TranscriptScreen::FillBox(int x1, int y1, int x2, int y2) {
@@ -185,25 +185,25 @@ void TranscriptScreen::FillBox(int x1, int y1, int x2, int y2) {
   AddPoints(x1, y1, x2, y2);
   AddInt("c", fill_colour_);
   End();
-  ScreenDecorator::FillBox(x1, y1, x2, y2);
+  MachineDecorator::FillBox(x1, y1, x2, y2);
 }
 
 void TranscriptScreen::ClearTextScreen() {
   Begin("ClearTextScreen");
   End();
-  ScreenDecorator::ClearTextScreen();
+  MachineDecorator::ClearTextScreen();
 }
 
 void TranscriptScreen::WriteTextLine(std::string_view s) {
   Begin("WriteTextLine");
   AddText("s", s);
   End();
-  ScreenDecorator::WriteTextLine(s);
+  MachineDecorator::WriteTextLine(s);
 }
 
 // Recorded after the read, since the line carries the code delivered.
 KeyCode TranscriptScreen::ReadKeyCode() {
-  const KeyCode code = ScreenDecorator::ReadKeyCode();
+  const KeyCode code = MachineDecorator::ReadKeyCode();
   Begin("ReadKeyCode");
   AddInt("code", code);
   End();
@@ -214,24 +214,24 @@ void TranscriptScreen::Wait(int ms) {
   Begin("Wait");
   AddInt("ms", ms);
   End();
-  ScreenDecorator::Wait(ms);
+  MachineDecorator::Wait(ms);
 }
 
 void TranscriptScreen::StartTone(int hz) {
   Begin("StartTone");
   AddInt("hz", hz);
   End();
-  ScreenDecorator::StartTone(hz);
+  MachineDecorator::StartTone(hz);
 }
 
 void TranscriptScreen::StopTone() {
   Begin("StopTone");
   End();
-  ScreenDecorator::StopTone();
+  MachineDecorator::StopTone();
 }
 
 TimeOfDay TranscriptScreen::Now() {
-  const TimeOfDay now = ScreenDecorator::Now();
+  const TimeOfDay now = MachineDecorator::Now();
   char text[16];
   const int hms[4] = {now.Hour, now.Minute, now.Second, now.Hundredths};
   char* p = text;
@@ -252,14 +252,14 @@ void TranscriptScreen::EndRun(int code, std::string_view message) {
   AddInt("code", code);
   AddText("message", message);
   End();
-  ScreenDecorator::EndRun(code, message);
+  MachineDecorator::EndRun(code, message);
 }
 
 void TranscriptScreen::Warn(std::string_view message) {
   Begin("Warn");
   AddText("message", message);
   End();
-  ScreenDecorator::Warn(message);
+  MachineDecorator::Warn(message);
 }
 
 void TranscriptScreen::RecordExit(int code) {

@@ -1,22 +1,22 @@
 #pragma once
-// A Screen that records every call as one JSON line and passes it on to the Screen it wraps.
+// A Machine that records every call as one JSON line and passes it on to the Machine it wraps.
 // Text calls carry the colour and scale in force, lines their colour and thickness, boxes the
 // fill colour: the decorator tracks those settings itself, so it can wrap any backend.
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
-#include "platform/shared/screen_decorator.h"
+#include "platform/machine.h"
+#include "platform/machine_decorator.h"
 
 namespace kestora {
 
 // Receives each line without its line end.
 using TranscriptSink = std::function<void(std::string_view line)>;
 
-class TranscriptScreen : public ScreenDecorator {
+class TranscriptScreen : public MachineDecorator {
  public:
-  TranscriptScreen(Screen& inner, TranscriptSink sink);
+  TranscriptScreen(Machine& inner, TranscriptSink sink);
 
   void OpenGraphics() override;
   void CloseGraphics() override;

@@ -3,7 +3,7 @@
 // whole factor of the sharp upscale that comes before the filtered fit. Plain arithmetic, no SDL.
 #include <algorithm>
 
-#include "platform/shared/frame.h"
+#include "platform/raster/frame.h"
 
 namespace kestora {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/shared/frame.h"
+#include "platform/raster/frame.h"
 
 namespace kestora {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/machine.h"
 
 namespace kestora {
 

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/shared/png_writer.h"
-#include "platform/shared/wait_pacing.h"
+#include "platform/raster/png_writer.h"
+#include "platform/timing/wait_pacing.h"
 
 namespace kestora {
 namespace {

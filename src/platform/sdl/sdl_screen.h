@@ -14,13 +14,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/raster/raster_screen.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/speech_dispatcher.h"
 #include "platform/sdl/window_keys.h"
-#include "platform/shared/game_clock.h"
-#include "platform/shared/raster_screen.h"
+#include "platform/timing/game_clock.h"
 #include "util/fixed_text.h"
 
 namespace kestora {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/shared/square_tone.h"
+#include "platform/sound/square_tone.h"
 
 namespace kestora {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/raster/png_writer.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/x11_errors.h"
-#include "platform/shared/png_writer.h"
 
 namespace kestora {
 namespace {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/raster/frame.h"
 #include "platform/sdl/display_geometry.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/settings.h"
-#include "platform/shared/frame.h"
 #include "util/fixed_text.h"
 
 namespace kestora {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/shared/folder_files.h"
+#include "platform/storage/folder_files.h"
 
 namespace kestora {
 namespace {

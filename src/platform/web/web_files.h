@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shared/folder_files.h"
+#include "platform/storage/folder_files.h"
 
 namespace kestora {
 

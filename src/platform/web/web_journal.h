@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shared/folder_journal.h"
+#include "platform/storage/folder_journal.h"
 #include "platform/web/web_files.h"
 
 namespace kestora {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/shared/time_of_day.h"
-#include "platform/shared/wait_pacing.h"
+#include "platform/timing/time_of_day.h"
+#include "platform/timing/wait_pacing.h"
 
 namespace kestora {
 namespace {

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/shared/game_clock.h"
-#include "platform/shared/raster_screen.h"
+#include "platform/raster/raster_screen.h"
+#include "platform/timing/game_clock.h"
 
 namespace kestora {
 
