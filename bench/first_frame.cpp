@@ -67,8 +67,8 @@ Window WindowOf(Display* display, long pid) {
 bool ShowsWhite(Display* display, Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
-  XImage* image =
-      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   bool white = false;
   for (int y = 0; y < image->height && !white; y += 2) {
@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
     std::printf("%s: median %.1f ms over %d runs", argv[c + 2], Median(times[c]), runs);
     if (c > 0) {
       std::vector<double> ratios;
-      for (int run = 0; run < runs; ++run) ratios.push_back(times[0][run] / times[c][run]);
+      for (std::size_t run = 0; run < times[0].size(); ++run)
+        ratios.push_back(times[0][run] / times[c][run]);
       std::printf("; first command / this one, median of pairs %.3f", Median(ratios));
     }
     std::printf("\n");

@@ -110,7 +110,7 @@ std::vector<Glyph> ReadFont(const char* path) {
       pairs += StripLineEnd(more);
     if (count < 1 || pairs.size() < static_cast<std::size_t>(2 * count))
       Fail("truncated record " + std::to_string(glyphs.size() + 1));
-    pairs.resize(2 * count);
+    pairs.resize(static_cast<std::size_t>(2 * count));
     glyphs.push_back(ParseRecord(pairs, static_cast<int>(glyphs.size()) + 1));
   }
   if (glyphs.size() != kGlyphCount)

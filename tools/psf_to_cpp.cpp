@@ -122,7 +122,7 @@ void WriteTables(const Psf& psf, const char* source, const char* path) {
   int missing = 0;
   for (int cp = 0; cp < 256; ++cp) {
     // Code 0 shows as a blank cell, as on the DOS screen.
-    const int glyph = cp == 0 ? -1 : FindGlyph(psf, kCp437[cp]);
+    const int glyph = cp == 0 ? -1 : FindGlyph(psf, kCp437[static_cast<std::size_t>(cp)]);
     if (glyph < 0 && cp != 0) {
       ++missing;
       std::cerr << "psf_to_cpp: no glyph for code " << cp << ", left blank\n";

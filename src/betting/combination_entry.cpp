@@ -25,11 +25,11 @@ void ChoosePosts(Run& run, Bet& bet) {
   WriteMessage(run, pair_in_order ? "Please select the player you are betting on to win."
                                   : "Please select the first player you are betting on.");
   bet.Posts[1] = ChooseAndMark(run, taken, kFirstChoiceColour);
-  taken.set(bet.Posts[1]);
+  taken[bet.Posts[1]] = true;
   WriteMessage(run, pair_in_order ? "Please select the player you are betting on to place."
                                   : "Please select the second player you are betting on.");
   bet.Posts[2] = ChooseAndMark(run, taken, kSecondChoiceColour);
-  taken.set(bet.Posts[2]);
+  taken[bet.Posts[2]] = true;
   if (bet.Type == BetType::Trifecta) {
     WriteMessage(run, "Please select the player you are betting on to show.");
     bet.Posts[3] = ChoosePost(run, taken);

@@ -1,19 +1,19 @@
 #pragma once
 // Entry of a Win, Place or Show bet over the board on screen, and the two steps the combination
 // bets share: choosing a post on the board rows and typing a stake.
-#include <bitset>
 #include <cstdint>
 
 #include "run/bettors.h"
 #include "run/game_state.h"
 #include "util/fixed_text.h"
+#include "util/one_based.h"
 
 namespace kestora {
 
 struct Run;
 
 // Posts a bet has already taken, indexed by post number.
-using TakenPosts = std::bitset<kPosts + 1>;
+using TakenPosts = OneBased<bool, kPosts>;
 
 // Fills slot `CurrentBet` + 1 with a bet of `type` and asks for its confirmation; a declined
 // bet gives the slot back. The outcome is in `CurrentBet` and `Answer`.

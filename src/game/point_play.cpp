@@ -93,7 +93,8 @@ void ApplyFlightProfile(PointState& point) {
 }
 
 void Fly(PointState& point) {
-  point.BallX += point.TowardWall ? point.SpeedX : -point.SpeedX;
+  point.BallX =
+      static_cast<std::int16_t>(point.BallX + (point.TowardWall ? point.SpeedX : -point.SpeedX));
   if (point.Falling) {
     point.BallY += point.SpeedY;
   } else {

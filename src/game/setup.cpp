@@ -10,7 +10,7 @@ namespace {
 constexpr int kTargetScore = 7;
 
 // The fixed colour of each post, for its scoreboard row and its player's figure on court.
-constexpr std::array<std::int16_t, kPosts> kPostColours = {3, 62, 5, 2, 60, 59, 58, 57};
+constexpr OneBased<std::int16_t, kPosts> kPostColours = {{3, 62, 5, 2, 60, 59, 58, 57}};
 
 // Where a draw slot takes its player from: roster numbers First .. First + Size - 1, different
 // from the players of the earlier slots of the same band (slots FirstSlot .. k - 1).
@@ -22,17 +22,21 @@ struct SlotBand {
 constexpr SlotBand kStrong{1, 10, 1};
 constexpr SlotBand kWeak{36, 15, 4};
 constexpr SlotBand kMiddling{11, 25, 5};
-constexpr std::array<SlotBand, kPosts> kSlotBands = {kStrong,   kStrong,   kStrong,   kWeak,
-                                                     kMiddling, kMiddling, kMiddling, kMiddling};
+constexpr OneBased<SlotBand, kPosts> kSlotBands = {
+    {kStrong, kStrong, kStrong, kWeak, kMiddling, kMiddling, kMiddling, kMiddling}};
+
+std::int16_t DrawPost(Run& run) {
+  return static_cast<std::int16_t>(run.random.Draw(kPosts) + 1);
+}
 
 // Draws a post for every slot, redrawing (and checking again from slot 1) on a post already taken.
 void DrawSeatOrder(Run& run) {
   auto& slot_post = run.game.SlotPost;
   for (int k = 1; k <= kPosts; ++k) {
-    slot_post[k] = run.random.Draw(kPosts) + 1;
+    slot_post[k] = DrawPost(run);
     for (int j = 1; j < k; ++j) {
       if (slot_post[j] != slot_post[k]) continue;
-      slot_post[k] = run.random.Draw(kPosts) + 1;
+      slot_post[k] = DrawPost(run);
       j = 0;
     }
   }
@@ -51,7 +55,7 @@ bool NameTakenInBand(const GameState& game, int slot, const SlotBand& band) {
 
 void SeatSlotPlayer(Run& run, int slot) {
   GameState& game = run.game;
-  const SlotBand& band = kSlotBands[slot - 1];
+  const SlotBand& band = kSlotBands[slot];
   const std::int16_t post = game.SlotPost[slot];
   do {
     const Player& drawn = run.roster[run.random.Draw(band.Size) + band.First];
@@ -67,7 +71,7 @@ void SetUpGame(Run& run) {
   DrawSeatOrder(run);
   for (int slot = 1; slot <= kPosts; ++slot) SeatSlotPlayer(run, slot);
   for (int post = 1; post <= kPosts; ++post) {
-    run.game.PostPlayers[post].Colour = kPostColours[post - 1];
+    run.game.PostPlayers[post].Colour = kPostColours[post];
   }
   run.game.PointsToWin = kTargetScore;
   run.game.LineupSize = kPosts;

@@ -70,8 +70,8 @@ bool AmountParser::Finish(Amount& amount) const {
   return true;
 }
 
-int AmountParser::DigitAt(long i) const {
-  return i < kept_ ? digits_[i] - '0' : 0;
+unsigned AmountParser::DigitAt(long i) const {
+  return i < kept_ ? static_cast<unsigned>(digits_[i] - '0') : 0;
 }
 
 Cents AmountParser::Signed(std::uint64_t magnitude) const {

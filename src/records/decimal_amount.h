@@ -41,7 +41,7 @@ class AmountParser {
   static constexpr long kExponentCap = 100000;
   static constexpr std::uint64_t kBeyond = std::numeric_limits<std::uint64_t>::max();
 
-  int DigitAt(long i) const;
+  unsigned DigitAt(long i) const;
   // The magnitude with the number's sign, held within the 64-bit range.
   Cents Signed(std::uint64_t magnitude) const;
   bool Fail();

@@ -21,7 +21,7 @@ class BigDecimal {
 
   void MultiplyBy(std::uint32_t factor) {
     std::uint64_t carry = 0;
-    for (int i = 0; i < count_; ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
       const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
       limbs_[i] = static_cast<std::uint32_t>(product % kBase);
       carry = product / kBase;
@@ -32,12 +32,12 @@ class BigDecimal {
   // Its decimal digits, most significant first, into `out`; returns how many.
   int Digits(char* out) const {
     int length = 0;
-    for (int i = count_ - 1; i >= 0; --i) {
+    for (std::size_t i = count_; i-- > 0;) {
       char limb[9];
       std::uint32_t value = limbs_[i];
       for (int j = 8; j >= 0; --j, value /= 10) limb[j] = static_cast<char>('0' + value % 10);
       int first = 0;  // the leading zeros of the top limb are not digits
-      while (i == count_ - 1 && first < 8 && limb[first] == '0') ++first;
+      while (i + 1 == count_ && first < 8 && limb[first] == '0') ++first;
       for (int j = first; j < 9; ++j) out[length++] = limb[j];
     }
     return length;
@@ -49,7 +49,7 @@ class BigDecimal {
  private:
   static constexpr std::uint32_t kBase = 1000000000;
   std::array<std::uint32_t, kLimbs> limbs_{};
-  int count_ = 0;
+  std::size_t count_ = 0;
 };
 
 constexpr int kTwoStep = 29;   // 2^29 times a limb fits in 64 bits
@@ -92,13 +92,14 @@ DecimalDigits SignificantDigits(double magnitude, int count) {
   const char next = digits[count];
   const bool half_exactly = next == '5' && std::all_of(digits + count + 1, digits + length,
                                                        [](char c) { return c == '0'; });
+  const auto last = static_cast<std::size_t>(count - 1);
   const bool round_up =
-      next > '5' || (next == '5' && (!half_exactly || (d.Digit[count - 1] - '0') % 2 == 1));
+      next > '5' || (next == '5' && (!half_exactly || (d.Digit[last] - '0') % 2 == 1));
   if (!round_up) return d;
-  int i = count - 1;
-  while (i >= 0 && d.Digit[i] == '9') d.Digit[i--] = '0';
-  if (i >= 0) {
-    ++d.Digit[i];
+  std::size_t i = last + 1;  // one past the digit rounded up
+  while (i > 0 && d.Digit[i - 1] == '9') d.Digit[--i] = '0';
+  if (i > 0) {
+    ++d.Digit[i - 1];
   } else {
     d.Digit[0] = '1';  // 99...9 rounded up to the next power of ten
     ++d.Exponent;

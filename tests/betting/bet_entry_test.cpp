@@ -60,7 +60,7 @@ TEST(ChoosePost, MovesOverFreePostsWrappingBothWays) {
   for (const Case& c : cases) {
     OnBoard r(c.Keys);
     TakenPosts taken;
-    for (int p : c.Taken) taken.set(p);
+    for (int p : c.Taken) taken[p] = true;
     EXPECT_EQ(ChoosePost(r.run, taken), c.Chosen) << c.Keys;
     EXPECT_EQ(r.run.betting.Cursor, c.Chosen) << c.Keys;
     EXPECT_EQ(r.headless.KeysLeft(), 0u) << c.Keys;

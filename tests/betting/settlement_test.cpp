@@ -39,7 +39,8 @@ Bet MakeBet(BetType type, std::vector<std::int16_t> posts, std::int32_t amount) 
   Bet bet;
   bet.Type = type;
   bet.Amount = amount;
-  for (std::size_t i = 0; i < posts.size(); ++i) bet.Posts[i + 1] = posts[i];
+  int k = 0;
+  for (std::int16_t post : posts) bet.Posts[++k] = post;
   return bet;
 }
 
@@ -104,12 +105,14 @@ void Settled(Run& run, const std::vector<std::vector<Bet>>& bets) {
   run.game.Placing = Finish(2, 5, 4);
   run.card.BettorCount = static_cast<std::int16_t>(bets.size());
   const char* names[] = {"Ann", "Bob", "Cy", "Dee"};
-  for (std::size_t i = 0; i < bets.size(); ++i) {
-    Bettor& bettor = run.betting.Bettors[i + 1];
-    bettor.Name.Assign(names[i]);
+  int i = 0;
+  for (const std::vector<Bet>& bets_of_one : bets) {
+    Bettor& bettor = run.betting.Bettors[++i];
+    bettor.Name.Assign(names[i - 1]);
     bettor.Money = 0;
-    bettor.BetCount = static_cast<std::int16_t>(bets[i].size());
-    for (std::size_t j = 0; j < bets[i].size(); ++j) bettor.Bets[j + 1] = bets[i][j];
+    bettor.BetCount = static_cast<std::int16_t>(bets_of_one.size());
+    int j = 0;
+    for (const Bet& bet : bets_of_one) bettor.Bets[++j] = bet;
   }
 }
 

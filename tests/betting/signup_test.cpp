@@ -41,7 +41,7 @@ TEST(SignUp, ChooserHighlightsTheChoiceInWhite) {
   EXPECT_EQ(texts[0].C, 63);
   EXPECT_THAT(texts[0].Line, ::testing::HasSubstr("\"scale\":[2,1,2,1]"));
   const int y_of[] = {65, 130, 195, 260};
-  for (int n = 1; n <= 4; ++n) {
+  for (std::size_t n = 1; n <= 4; ++n) {
     EXPECT_EQ(texts[n].X, 312);
     EXPECT_EQ(texts[n].Y, y_of[n - 1]);
     EXPECT_EQ(texts[n].S, std::to_string(n));

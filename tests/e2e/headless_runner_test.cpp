@@ -440,7 +440,8 @@ TEST_F(CutCard, ResumedAnywhereEndsWithTheFilesAndScreensOfTheUncutCard) {
       if (whole_[i].starts_with(R"({"op":"Now")")) from = i + 1;
     }
     const std::vector<std::string> resumed = Lines(Slurp(scratch_ / "second.jsonl"));
-    EXPECT_TRUE(std::equal(resumed.begin(), resumed.end(), whole_.begin() + from, whole_.end()))
+    EXPECT_TRUE(std::equal(resumed.begin(), resumed.end(),
+                           whole_.begin() + static_cast<std::ptrdiff_t>(from), whole_.end()))
         << "the resumed transcript is not the uncut card's from line " << from + 1;
 
     fs::remove(play_ / "hiscore.kst");

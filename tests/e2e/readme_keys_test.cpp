@@ -107,7 +107,7 @@ TEST(ReadmeKeys, EveryBettingKeyDoesWhatTheTableSays) {
     if (row.Key == "F1 – F6") {
       const std::vector<std::string> bets = Split(row.Action, ", ");
       ASSERT_EQ(bets.size(), 6u);
-      for (int f = 1; f <= 6; ++f) {
+      for (std::size_t f = 1; f <= 6; ++f) {
         const std::string type =
             bets[f - 1].starts_with("$5 ") ? bets[f - 1].substr(3) : bets[f - 1];
         const Played played = PlayOnBoard("F" + std::to_string(f) + " " + EntryKeys(type));
@@ -118,7 +118,7 @@ TEST(ReadmeKeys, EveryBettingKeyDoesWhatTheTableSays) {
     } else if (row.Key == "F9 / F10") {
       const std::vector<std::string> pairs = Split(Split(row.Action, " odds")[0], " / ");
       ASSERT_EQ(pairs.size(), 2u);
-      for (int i = 0; i < 2; ++i) {
+      for (std::size_t i = 0; i < 2; ++i) {
         std::string title = pairs[i] + " Odds";
         title[0] = static_cast<char>(std::toupper(title[0]));
         EXPECT_TRUE(Drew(PlayOnBoard(i == 0 ? "F9 Enter" : "F10 Enter"), title)) << title;

@@ -44,9 +44,8 @@ TEST(ScoreAndRotate, WinnerHoldsTheCourtLoserGoesToTheEndOfTheBench) {
     SCOPED_TRACE(c.what);
     GameState game;
     game.LineupSize = static_cast<std::int16_t>(c.posts.size());
-    for (std::size_t i = 0; i < c.posts.size(); ++i) {
-      game.Lineup[i + 1].Post = static_cast<std::int16_t>(c.posts[i]);
-    }
+    int place = 0;
+    for (int post : c.posts) game.Lineup[++place].Post = static_cast<std::int16_t>(post);
     game.PointValue = static_cast<std::int16_t>(c.point_value);
     ScoreAndRotate(game, c.winner, 3 - c.winner);
     EXPECT_EQ(LineupPosts(game), c.posts_after);

@@ -31,9 +31,10 @@ TEST(SortLineup, FewestPointsFirstEqualPointsInReverseOrder) {
     SCOPED_TRACE(c.what);
     GameState game;
     game.LineupSize = 8;
-    for (std::size_t i = 0; i < c.entries.size(); ++i) {
-      game.Lineup[i + 1].Post = static_cast<std::int16_t>(c.entries[i].first);
-      game.Lineup[i + 1].Points = static_cast<std::int16_t>(c.entries[i].second);
+    int place = 0;
+    for (const auto& [post, points] : c.entries) {
+      game.Lineup[++place].Post = static_cast<std::int16_t>(post);
+      game.Lineup[place].Points = static_cast<std::int16_t>(points);
     }
     SortLineup(game);
     EXPECT_EQ(LineupPosts(game), c.sorted_posts);

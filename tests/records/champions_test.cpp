@@ -168,9 +168,11 @@ TEST(ChampionsFile, WritesTenLinesAndAShortNameKeepsItsLayoutOnResave) {
 // Bettors with the given names and money, as the card leaves them.
 void SignUp(Run& run, const std::vector<Entry>& bettors) {
   run.card.BettorCount = static_cast<std::int16_t>(bettors.size());
-  for (std::size_t i = 0; i < bettors.size(); ++i) {
-    run.betting.Bettors[i + 1].Name.Assign(bettors[i].Name);
-    run.betting.Bettors[i + 1].Money = bettors[i].Money;
+  int seat = 0;
+  for (const Entry& entry : bettors) {
+    Bettor& bettor = run.betting.Bettors[++seat];
+    bettor.Name.Assign(entry.Name);
+    bettor.Money = entry.Money;
   }
 }
 

@@ -28,7 +28,7 @@ TEST(Random, DrawsCoverTheRangeEvenly) {
     const int v = random.Draw(8);
     ASSERT_GE(v, 0);
     ASSERT_LT(v, 8);
-    ++counts[v];
+    ++counts[static_cast<std::size_t>(v)];
   }
   for (int c : counts) EXPECT_NEAR(c, 10000, 500);
 }

@@ -297,6 +297,6 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("soak: %ld cards (%ld finished, %ld games) in %.1f s: %.1f cards/s\n", cards,
-              finished, games, seconds, cards / seconds);
+              finished, games, seconds, static_cast<double>(cards) / seconds);
   return 0;
 }

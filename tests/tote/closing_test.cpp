@@ -20,10 +20,10 @@ using ::testing::ElementsAre;
 // The straight pools of the tote every case starts from; every pair entry holds 1000.
 // Win: post 1 is posted 9 : 5 (8500 / 4300), the others 14 : 1.
 // Place: post 3's raw value is 2.3 (posted 2 : 1). Show: post 5 is posted 6 : 5.
-using Pools = std::array<WholeDollars, kPosts>;
-constexpr Pools kWinPools = {4300, 600, 600, 600, 600, 600, 600, 600};
-constexpr Pools kPlacePools = {842, 843, 1000, 843, 843, 843, 843, 843};
-constexpr Pools kShowPools = {1000, 1000, 1000, 1000, 1750, 1000, 1000, 1000};
+using Pools = PostPools;
+constexpr Pools kWinPools = {{4300, 600, 600, 600, 600, 600, 600, 600}};
+constexpr Pools kPlacePools = {{842, 843, 1000, 843, 843, 843, 843, 843}};
+constexpr Pools kShowPools = {{1000, 1000, 1000, 1000, 1750, 1000, 1000, 1000}};
 
 WholeDollars Sum(const Pools& pools) {
   WholeDollars total = 0;
@@ -39,9 +39,9 @@ void Open(Tote& tote) {
   tote.QuinelaTotal = 28 * 1000;
   tote.PerfectaTotal = 56 * 1000;
   for (int p = 1; p <= kPosts; ++p) {
-    tote.WinPool[p] = kWinPools[p - 1];
-    tote.PlacePool[p] = kPlacePools[p - 1];
-    tote.ShowPool[p] = kShowPools[p - 1];
+    tote.WinPool[p] = kWinPools[p];
+    tote.PlacePool[p] = kPlacePools[p];
+    tote.ShowPool[p] = kShowPools[p];
     PostStraightOdds(tote.WinTotal, tote.WinPool[p], kWinShare, tote.WinOdds[p],
                      tote.WinOddsDen[p]);
     PostStraightOdds(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare, tote.PlaceOdds[p],
@@ -62,7 +62,7 @@ void Open(Tote& tote) {
 }
 
 struct BetPlaced {
-  int Bettor;
+  std::int16_t Bettor;
   BetType Type;
   std::vector<std::int16_t> Posts;
   std::int32_t Amount;
@@ -75,7 +75,8 @@ void Place(Run& run, const BetPlaced& placed) {
   Bet& bet = bettor.Bets[++bettor.BetCount];
   bet.Type = placed.Type;
   bet.Amount = placed.Amount;
-  for (std::size_t i = 0; i < placed.Posts.size(); ++i) bet.Posts[i + 1] = placed.Posts[i];
+  int k = 0;
+  for (std::int16_t post : placed.Posts) bet.Posts[++k] = post;
   const std::int16_t a = bet.Posts[1], b = bet.Posts[2];
   Tote& tote = run.tote;
   switch (bet.Type) {

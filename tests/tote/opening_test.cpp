@@ -129,7 +129,8 @@ TEST(OpenTote, PairOddsAreTheWholePartOfTotalOverEntry) {
 // The draws of one kind of pool in the opening's order of draws: the entry the cases look at
 // (post 1, quinela [1][8] or perfecta [1][2]) is drawn first; slot k sits on post k.
 struct PoolDraws {
-  int First, Stride, Count, Range;
+  std::size_t First, Stride, Count;  // where the kind's draws are in the opening's order
+  int Range;
   std::vector<int> Bases;
   StraightOdds (*Posted)(const Tote&);  // the price posted for the first entry
 };
@@ -155,9 +156,9 @@ const PoolDraws kPerfectaDraws{52, 1, 56, 10000, std::vector<int>(56, 5000), [](
 std::vector<int> DrawsFor(const PoolDraws& kind, WholeDollars pool, WholeDollars total) {
   std::vector<int> draws(24 + 28 + 56 + 1, 0);
   WholeDollars rest = total - pool;
-  for (int e = 1; e < kind.Count; ++e) rest -= kind.Bases[e];
+  for (std::size_t e = 1; e < kind.Count; ++e) rest -= kind.Bases[e];
   draws[kind.First] = static_cast<int>(pool - kind.Bases[0]);
-  for (int e = 1; e < kind.Count; ++e) {
+  for (std::size_t e = 1; e < kind.Count; ++e) {
     const WholeDollars draw = std::clamp<WholeDollars>(rest, 0, kind.Range - 1);
     draws[kind.First + e * kind.Stride] = static_cast<int>(draw);
     rest -= draw;
@@ -192,7 +193,7 @@ TEST(OpenTote, AValueExactlyOnARungTakesTheRowItStarts) {
     TestRun r;
     for (int k = 1; k <= kPosts; ++k) r.run.game.SlotPost[k] = static_cast<std::int16_t>(k);
     const std::vector<int> draws = DrawsFor(c.Kind, c.Pool, c.Total);
-    r.random.Next = [&draws](int call, int) { return draws[call]; };
+    r.random.Next = [&draws](int call, int) { return draws[static_cast<std::size_t>(call)]; };
     OpenTote(r.run);
     EXPECT_EQ(c.Kind.Posted(r.run.tote), (StraightOdds{c.N, static_cast<std::int16_t>(c.D)}))
         << c.Total << " over " << c.Pool;

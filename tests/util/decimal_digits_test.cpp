@@ -28,8 +28,9 @@ std::pair<std::string, int> PrintfDigits(double value, int count) {
 void ExpectPrintfDigits(double value) {
   for (const int count : {1, 2, 11, 12, kMaxDecimalDigits}) {
     const DecimalDigits d = SignificantDigits(value, count);
-    EXPECT_EQ(std::make_pair(std::string(d.Digit.data(), count), d.Exponent),
-              PrintfDigits(value, count))
+    EXPECT_EQ(
+        std::make_pair(std::string(d.Digit.data(), static_cast<std::size_t>(count)), d.Exponent),
+        PrintfDigits(value, count))
         << std::hexfloat << value << " with " << count << " digits";
   }
 }

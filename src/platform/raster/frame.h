@@ -1,6 +1,7 @@
 #pragma once
 // What is on view: 640 x 350 palette indices, and the EGA palette they index.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kestora {
@@ -10,8 +11,11 @@ constexpr int kScreenHeight = 350;
 
 struct Frame {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> Pixels{};  // row-major, 0..15
-  std::uint8_t& At(int x, int y) { return Pixels[y * kScreenWidth + x]; }
-  std::uint8_t At(int x, int y) const { return Pixels[y * kScreenWidth + x]; }
+  static constexpr std::size_t IndexOf(int x, int y) {
+    return static_cast<std::size_t>(y * kScreenWidth + x);
+  }
+  std::uint8_t& At(int x, int y) { return Pixels[IndexOf(x, y)]; }
+  std::uint8_t At(int x, int y) const { return Pixels[IndexOf(x, y)]; }
 };
 
 struct Rgb {

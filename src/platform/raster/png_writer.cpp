@@ -70,22 +70,26 @@ struct FrameSource : PngSource {
     png_set_PLTE(png, info, palette, static_cast<int>(kEgaPalette.size()));
   }
   void Rows(png_structp png) const override {
-    for (int y = 0; y < kScreenHeight; ++y) png_write_row(png, &frame.Pixels[y * kScreenWidth]);
+    for (int y = 0; y < kScreenHeight; ++y) png_write_row(png, &frame.Pixels[Frame::IndexOf(0, y)]);
   }
   const Frame& frame;
 };
 
 struct ArgbSource : PngSource {
   ArgbSource(const std::uint32_t* p, int w, int h)
-      : pixels(p), width(w), height(h), row(static_cast<std::size_t>(w) * 3) {}
+      : pixels(p),
+        width(static_cast<std::size_t>(w)),
+        height(static_cast<std::size_t>(h)),
+        row(width * 3) {}
   void Header(png_structp png, png_infop info) const override {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
   }
   void Rows(png_structp png) const override {
-    for (int y = 0; y < height; ++y) {
-      const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * width;
-      for (int x = 0; x < width; ++x) {
+    for (std::size_t y = 0; y < height; ++y) {
+      const std::uint32_t* in = pixels + y * width;
+      for (std::size_t x = 0; x < width; ++x) {
         row[3 * x] = static_cast<png_byte>(in[x] >> 16);
         row[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
         row[3 * x + 2] = static_cast<png_byte>(in[x]);
@@ -94,7 +98,7 @@ struct ArgbSource : PngSource {
     }
   }
   const std::uint32_t* pixels;
-  int width, height;
+  std::size_t width, height;
   mutable std::vector<png_byte> row;  // made before libpng runs: nothing is freed by a longjmp
 };
 

@@ -140,7 +140,8 @@ void SdlWindow::Present(const Frame& frame) {
 bool SdlWindow::SavePicture(const Frame& frame, const char* path) {
   const std::optional<SDL_Rect> picture = Draw(frame);
   if (!picture) return false;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture->w) * picture->h);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture->w) *
+                                    static_cast<std::size_t>(picture->h));
   const bool saved =
       !pixels.empty() &&
       SDL_RenderReadPixels(renderer_, &*picture, SDL_PIXELFORMAT_ARGB8888, pixels.data(),

@@ -577,7 +577,8 @@ std::string SpokenScreen::PointWords(const std::vector<ScoreRow>& board) {
     return SpokenText(holder.Player) + " wins the point: " + Points(gained) + ", " + holder.Points +
            " in all. " + SpokenText(board[1].Player) + " comes on.";
   }
-  return SpokenText(scoreboard_[catches_ % 2].Player) + " wins the last point.";
+  return SpokenText(scoreboard_[static_cast<std::size_t>(catches_ % 2)].Player) +
+         " wins the last point.";
 }
 
 }  // namespace kestora

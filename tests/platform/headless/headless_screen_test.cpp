@@ -12,7 +12,7 @@ namespace {
 double MonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 TEST(HeadlessScreen, TheClockAdvancesByEveryWaitAndEveryKeyRead) {

@@ -430,8 +430,10 @@ ReadBack ReadPalettePng(const std::string& path) {
   png_colorp palette = nullptr;
   int entries = 0;
   if (png_get_PLTE(png, info, &palette, &entries)) out.Palette.assign(palette, palette + entries);
-  out.Pixels.resize(static_cast<std::size_t>(out.Width) * out.Height);
-  for (int y = 0; y < out.Height; ++y) png_read_row(png, &out.Pixels[y * out.Width], nullptr);
+  const auto width = static_cast<std::size_t>(out.Width);
+  const auto height = static_cast<std::size_t>(out.Height);
+  out.Pixels.resize(width * height);
+  for (std::size_t y = 0; y < height; ++y) png_read_row(png, &out.Pixels[y * width], nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   return out;
 }

@@ -13,10 +13,17 @@ constexpr int kRate = 48000;
 constexpr std::int64_t kMs = 1'000'000;
 constexpr float kHalf = SquareTone::kAmplitude / 2;
 
-std::vector<float> RenderBlocks(SquareTone& tone, int block, int total) {
-  std::vector<float> out(total);
+// Rendered samples, numbered as the tone counts them.
+struct Samples {
+  std::vector<float> All;
+  float operator[](int i) const { return All[static_cast<std::size_t>(i)]; }
+  int size() const { return static_cast<int>(All.size()); }
+};
+
+Samples RenderBlocks(SquareTone& tone, int block, int total) {
+  Samples out{std::vector<float>(static_cast<std::size_t>(total))};
   for (int at = 0; at < total; at += block)
-    tone.Render(out.data() + at, std::min(block, total - at));
+    tone.Render(out.All.data() + at, std::min(block, total - at));
   return out;
 }
 
@@ -24,9 +31,9 @@ std::vector<float> RenderBlocks(SquareTone& tone, int block, int total) {
 struct Span {
   int Begin = -1, End = -1;
 };
-Span Loud(const std::vector<float>& s, int from = 0) {
+Span Loud(const Samples& s, int from = 0) {
   Span span;
-  for (int i = from; i < static_cast<int>(s.size()); ++i) {
+  for (int i = from; i < s.size(); ++i) {
     if (std::fabs(s[i]) < kHalf) {
       if (span.Begin >= 0) break;
       continue;
@@ -68,7 +75,7 @@ TEST(SquareTone, RampsInAndOutAndLeavesTrueSilence) {
   tone.Switch(50 * kMs, 0);
   const auto s = RenderBlocks(tone, 512, kRate / 2);
   const Span span = Loud(s);
-  const float max_step = SquareTone::kAmplitude / tone.RampSamples() * 1.001f;
+  const float max_step = SquareTone::kAmplitude / static_cast<float>(tone.RampSamples()) * 1.001f;
 
   int first = 0;
   while (s[first] == 0) ++first;
@@ -76,13 +83,13 @@ TEST(SquareTone, RampsInAndOutAndLeavesTrueSilence) {
   for (int i = first; i < span.Begin; ++i) {
     EXPECT_LE(std::fabs(s[i]) - std::fabs(i > 0 ? s[i - 1] : 0), max_step) << i;
   }
-  int last = static_cast<int>(s.size()) - 1;
+  int last = s.size() - 1;
   while (s[last] == 0) --last;
   for (int i = span.End; i <= last + 1; ++i) {
     EXPECT_LE(std::fabs(s[i - 1]) - std::fabs(s[i]), max_step) << i;
   }
   EXPECT_LE(last + 1 - span.End, tone.RampSamples());
-  for (int i = last + 1; i < static_cast<int>(s.size()); ++i) ASSERT_EQ(s[i], 0.0f) << i;
+  for (int i = last + 1; i < s.size(); ++i) ASSERT_EQ(s[i], 0.0f) << i;
 }
 
 TEST(SquareTone, KeepsTheGapBetweenTones) {
@@ -121,7 +128,7 @@ TEST(SquareTone, SwitchArrivingAfterItsSampleStillTakesEffect) {
   const auto s = RenderBlocks(tone, 512, 4096);
   const Span span = Loud(s);
   EXPECT_LE(span.End, 1024 + tone.RampSamples());
-  EXPECT_EQ(s.back(), 0.0f);
+  EXPECT_EQ(s.All.back(), 0.0f);
 }
 
 TEST(SquareTone, StalledDeviceKeepsTheLatestSwitch) {
