@@ -13,17 +13,14 @@ namespace {
 
 using Line = FixedText<100>;
 
-constexpr Cents kCentsPerDollar = 100;
 constexpr int kBetsPerScreen = 5;
+// Where a settled bet's kind and payoff are read back on its row.
+constexpr int kStraightKindColumn = 350, kPairKindColumn = 375, kPayoffColumn = 475;
 
-// Odds are whole numbers held as reals; the payoff is worked out in whole cents so that no cent
-// is lost to inexact division ($7 at 6 : 5 pays 840 cents).
-Cents StraightPayoff(std::int32_t amount, double odds, std::int16_t den) {
-  return Cents{amount} * static_cast<Cents>(odds) * kCentsPerDollar / den;
-}
-
-Cents PairPayoff(std::int32_t amount, double odds) {
-  return Cents{amount} * static_cast<Cents>(odds) * kCentsPerDollar;
+// The payoff is worked out in whole cents so that no cent is lost to inexact division ($7 at
+// 6 : 5 pays 840 cents).
+Cents PayoffAt(std::int32_t amount, const Odds& odds) {
+  return Cents{amount} * odds.N * kCentsPerDollar / odds.D;
 }
 
 void DrawReadBack(Machine& io, const Bet& bet, int y) {
@@ -39,7 +36,7 @@ void DrawReadBack(Machine& io, const Bet& bet, int y) {
       const std::string_view kind = bet.Type == BetType::Win     ? "win.  "
                                     : bet.Type == BetType::Place ? "place.  "
                                                                  : "show.  ";
-      io.DrawText(350, y, kind);
+      io.DrawText(kStraightKindColumn, y, kind);
       return;
     }
     case BetType::Quinela:
@@ -50,7 +47,7 @@ void DrawReadBack(Machine& io, const Bet& bet, int y) {
       line.Append(IntToText(bet.Posts[2]));
       line.Append(" in a ");
       io.DrawText(1, y, line);
-      io.DrawText(375, y, bet.Type == BetType::Quinela ? "quinela.  " : "perfecta.  ");
+      io.DrawText(kPairKindColumn, y, bet.Type == BetType::Quinela ? "quinela.  " : "perfecta.  ");
       return;
     case BetType::Trifecta:
       line.Append(" on Players ");
@@ -73,13 +70,13 @@ void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
   Line line("Payoff: $");
   if (payoff) {
     bettor.Money += *payoff;
-    line.Append(RealToText(Dollars(*payoff), 6, 2));
+    line.Append(MoneyToText(*payoff, 6));
   } else {
     line.Append('0');
   }
-  io.DrawText(475, y, line);
+  io.DrawText(kPayoffColumn, y, line);
   Line money("You have $");
-  money.Append(RealToText(Dollars(bettor.Money), 6, 2));
+  money.Append(MoneyToText(bettor.Money, 6));
   io.DrawText(1, y + 25, money);
   ReadKey(run);
 }
@@ -109,29 +106,29 @@ void AskToContinue(Run& run) {
 
 std::optional<Cents> Payoff(const Bet& bet, const Tote& tote,
                             const OneBased<LineupEntry, 3>& placing) {
-  const std::int16_t first = placing[1].Post;
-  const std::int16_t second = placing[2].Post;
-  const std::int16_t third = placing[3].Post;
+  const std::int16_t first = placing[kFirstPlace].Post;
+  const std::int16_t second = placing[kSecondPlace].Post;
+  const std::int16_t third = placing[kThirdPlace].Post;
   const std::int16_t a = bet.Posts[1];
   const auto in_first_two = [&](std::int16_t p) { return p == first || p == second; };
   switch (bet.Type) {
     case BetType::Win:
       if (a != first) return std::nullopt;
-      return StraightPayoff(bet.Amount, tote.WinOdds[a], tote.WinOddsDen[a]);
+      return PayoffAt(bet.Amount, tote.WinOdds[a]);
     case BetType::Place:
       if (!in_first_two(a)) return std::nullopt;
-      return StraightPayoff(bet.Amount, tote.PlaceOdds[a], tote.PlaceOddsDen[a]);
+      return PayoffAt(bet.Amount, tote.PlaceOdds[a]);
     case BetType::Show:
       if (!in_first_two(a) && a != third) return std::nullopt;
-      return StraightPayoff(bet.Amount, tote.ShowOdds[a], tote.ShowOddsDen[a]);
+      return PayoffAt(bet.Amount, tote.ShowOdds[a]);
     case BetType::Quinela: {
       const std::int16_t b = bet.Posts[2];
       if (!in_first_two(a) || !in_first_two(b)) return std::nullopt;
-      return PairPayoff(bet.Amount, tote.QuinelaOdds[std::min(a, b)][std::max(a, b)]);
+      return PayoffAt(bet.Amount, tote.QuinelaOdds[std::min(a, b)][std::max(a, b)]);
     }
     case BetType::Perfecta:
       if (a != first || bet.Posts[2] != second) return std::nullopt;
-      return PairPayoff(bet.Amount, tote.PerfectaOdds[a][bet.Posts[2]]);
+      return PayoffAt(bet.Amount, tote.PerfectaOdds[a][bet.Posts[2]]);
     case BetType::Trifecta:
       if (a != first || bet.Posts[2] != second || bet.Posts[3] != third) return std::nullopt;
       return Cents{tote.TrifectaPrice} * kCentsPerDollar;

@@ -66,7 +66,7 @@ void ReadBackStraightBet(Run& run, const Bet& bet) {
 
 ReadBackLine StakeReadBack(std::int32_t amount) {
   ReadBackLine line("$");
-  line.Append(RealToText(amount, 8, 2));
+  line.Append(MoneyToText(Cents{amount} * kCentsPerDollar, 8));
   return line;
 }
 

@@ -6,7 +6,9 @@
 namespace kestora {
 namespace {
 
-constexpr int kWinner = kPosts;
+// The seats of the lineup once sorted by points, rising: the best scores are the last seats.
+constexpr int kTopSeat = kPosts, kSecondSeat = kPosts - 1, kThirdSeat = kPosts - 2,
+              kFourthSeat = kPosts - 3;
 
 // The entrants: Lineup[n] and every entry below it with the same points, down to the first
 // entry with other points. After SortLineup these are all players with that score.
@@ -35,7 +37,7 @@ void RemoveHolder(GameState& game) {
 }
 
 // Two entrants play a single point; more play on to the target of 7, like the game. The winner
-// is then Lineup[1], and with two entrants the loser Lineup[2].
+// then holds the court, and with two entrants the loser is his challenger.
 void PlayPlayoffRound(Run& run) {
   if (run.game.LineupSize == 2) {
     run.game.PointsToWin = 1;
@@ -50,11 +52,11 @@ void UpdateCareerCounts(Run& run) {
   for (const std::int16_t post : game.SlotPost) {
     Player& player = run.roster[game.PostPlayers[post].Number];
     CountOneMore(player.Games);
-    if (post == game.Placing[1].Post) {
+    if (post == game.Placing[kFirstPlace].Post) {
       CountOneMore(player.Wins);
-    } else if (post == game.Placing[2].Post) {
+    } else if (post == game.Placing[kSecondPlace].Post) {
       CountOneMore(player.Places);
-    } else if (post == game.Placing[3].Post) {
+    } else if (post == game.Placing[kThirdPlace].Post) {
       CountOneMore(player.Shows);
     }
   }
@@ -78,34 +80,34 @@ void RunPlayoff(Run& run, int n) {
   SeatEntrants(game);
   const bool two_entrants = game.PlayoffCount == 2;
   PlayPlayoffRound(run);
-  if (n == 6) {  // third place alone
-    game.Placing[3] = game.Lineup[1];
+  if (n == kThirdSeat) {  // third place alone
+    game.Placing[kThirdPlace] = game.Lineup[kHolderSeat];
     return;
   }
-  game.Placing[2] = game.Lineup[1];
+  game.Placing[kSecondPlace] = game.Lineup[kHolderSeat];
   if (two_entrants) {
-    game.Placing[3] = game.Lineup[2];
+    game.Placing[kThirdPlace] = game.Lineup[kChallengerSeat];
     return;
   }
   RemoveHolder(game);
   PlayPlayoffRound(run);
-  game.Placing[3] = game.Lineup[1];
+  game.Placing[kThirdPlace] = game.Lineup[kHolderSeat];
 }
 
 void DecidePlacings(Run& run) {
   GameState& game = run.game;
   const auto& lineup = game.Lineup;
   SortLineup(game);
-  game.Placing[1] = lineup[kWinner];
-  if (lineup[7].Points > lineup[6].Points) {
-    game.Placing[2] = lineup[7];
-    if (lineup[6].Points > lineup[5].Points) {
-      game.Placing[3] = lineup[6];
+  game.Placing[kFirstPlace] = lineup[kTopSeat];
+  if (lineup[kSecondSeat].Points > lineup[kThirdSeat].Points) {
+    game.Placing[kSecondPlace] = lineup[kSecondSeat];
+    if (lineup[kThirdSeat].Points > lineup[kFourthSeat].Points) {
+      game.Placing[kThirdPlace] = lineup[kThirdSeat];
     } else {
-      RunPlayoff(run, 6);
+      RunPlayoff(run, kThirdSeat);
     }
   } else {
-    RunPlayoff(run, 7);
+    RunPlayoff(run, kSecondSeat);
   }
   UpdateCareerCounts(run);
 }

@@ -258,7 +258,7 @@ void PlayFrame(Run& run, PointState& point) {
 }
 
 PointState PlayPoint(Run& run) {
-  PointState point = StartingPoint(CourtPlayer(run.game, 1));
+  PointState point = StartingPoint(CourtPlayer(run.game, kHolderSeat));
   FillBall(run, point, kWhite);
   DrawFigure(run, point, 1);
   DrawFigure(run, point, 2);
@@ -286,7 +286,7 @@ void PlayNextPoint(Run& run) {
 }
 
 void PlayGame(Run& run) {
-  while (run.game.Lineup[1].Points < run.game.PointsToWin) PlayNextPoint(run);
+  while (run.game.Lineup[kHolderSeat].Points < run.game.PointsToWin) PlayNextPoint(run);
 }
 
 }  // namespace kestora

@@ -21,7 +21,8 @@ enum class BetType : std::uint8_t {
 
 constexpr int kMaxBets = 100;
 constexpr int kMaxBettors = 4;
-constexpr Cents kStartingMoney = 100 * 100;
+constexpr Cents kCentsPerDollar = 100;
+constexpr Cents kStartingMoney = 100 * kCentsPerDollar;
 constexpr int kTrifectaStake = 5;
 
 struct Bet {
@@ -45,10 +46,5 @@ struct BettingState {
   std::int16_t Cursor = 0;
   bool RecordsShown = false;
 };
-
-// Money in dollars as the screens format it.
-constexpr double Dollars(Cents c) {
-  return static_cast<double>(c) / 100.0;
-}
 
 }  // namespace kestora

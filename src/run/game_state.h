@@ -18,6 +18,11 @@ struct LineupEntry {
 
 constexpr LineupEntry kBlankEntry{};
 
+// The places of a finish, as Placing numbers them.
+constexpr int kFirstPlace = 1, kSecondPlace = 2, kThirdPlace = 3;
+// The two seats of the order of play on court: the holder of the court and his challenger.
+constexpr int kHolderSeat = 1, kChallengerSeat = 2;
+
 struct GameState {
   OneBased<Player, kPosts> PostPlayers;
   OneBased<std::int16_t, kPosts> SlotPost;

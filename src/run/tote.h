@@ -11,11 +11,20 @@ namespace kestora {
 // an exact fraction and the price ladder is decided without rounding.
 using WholeDollars = std::int64_t;
 
-using PostTable = OneBased<double, kPosts>;
-using PairTable = OneBased<OneBased<double, kPosts>, kPosts>;  // [first post][second post]
+// A posted price, N to D: a straight price is whole N to 1 from 2 up, or 9, 8, 7 or 6 to 5; a pair
+// price is whole N to 1. N is a quotient of whole dollars, so it is whole too.
+struct Odds {
+  WholeDollars N = 0;
+  std::int16_t D = 1;
+  bool operator==(const Odds&) const = default;
+};
+
+template <class T>
+using PairTable = OneBased<OneBased<T, kPosts>, kPosts>;  // [first post][second post]
 using PostPools = OneBased<WholeDollars, kPosts>;
-using PairPools = OneBased<OneBased<WholeDollars, kPosts>, kPosts>;
-using DenTable = OneBased<std::int16_t, kPosts>;
+using PairPools = PairTable<WholeDollars>;
+using PostOdds = OneBased<Odds, kPosts>;
+using PairOdds = PairTable<Odds>;
 
 // Calls pair(first, second) for every quinela pair, first post below second, in the order the
 // tote seeds, prices and shows them: first rising, second falling from the last post.
@@ -40,9 +49,8 @@ struct Tote {
   PostPools WinPool, PlacePool, ShowPool;
   PairPools QuinelaPool, PerfectaPool;
   WholeDollars WinTotal = 0, PlaceTotal = 0, ShowTotal = 0, QuinelaTotal = 0, PerfectaTotal = 0;
-  PostTable WinOdds, PlaceOdds, ShowOdds;
-  DenTable WinOddsDen, PlaceOddsDen, ShowOddsDen;
-  PairTable QuinelaOdds, PerfectaOdds;
+  PostOdds WinOdds, PlaceOdds, ShowOdds;
+  PairOdds QuinelaOdds, PerfectaOdds;
   std::int16_t TrifectaPrice = 0;
 };
 

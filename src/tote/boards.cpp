@@ -1,7 +1,6 @@
 #include "tote/boards.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "platform/key_codes.h"
@@ -13,12 +12,12 @@ namespace {
 
 constexpr int kRuleLeft = 1, kRuleRight = 639;
 
-// The whole part of an odds value as the 16-bit number the board shows; values past the 16-bit
-// range (only possible after bettors' money has swollen a pool) show as its limit.
-std::int16_t WholePart(double value) {
-  constexpr double kLow = std::numeric_limits<std::int16_t>::min();
-  constexpr double kHigh = std::numeric_limits<std::int16_t>::max();
-  return static_cast<std::int16_t>(std::clamp(std::trunc(value), kLow, kHigh));
+// An odds numerator as the 16-bit number the board shows; values past the 16-bit range (only
+// possible after bettors' money has swollen a pool) show as its limit.
+std::int16_t ShownNumerator(WholeDollars n) {
+  constexpr WholeDollars kLow = std::numeric_limits<std::int16_t>::min();
+  constexpr WholeDollars kHigh = std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int16_t>(std::clamp(n, kLow, kHigh));
 }
 
 void SetBoardScale(Run& run) {
@@ -30,16 +29,16 @@ void DrawDoubleRule(Run& run, int y) {
   run.io.DrawLine(kRuleLeft, y + 3, kRuleRight, y + 3);
 }
 
-void DrawOddsColumns(Run& run, int x, int y, double odds, std::int16_t den) {
-  run.io.DrawText(x, y, IntToText(WholePart(odds)));
-  run.io.DrawText(x + 25, y, ":");
-  run.io.DrawText(x + 35, y, IntToText(den));
+void DrawOddsColumns(Run& run, int x, int y, const Odds& odds) {
+  run.io.DrawText(x, y, IntToText(ShownNumerator(odds.N)));
+  run.io.DrawText(x + kOddsColonOffset, y, ":");
+  run.io.DrawText(x + kOddsDenominatorOffset, y, IntToText(odds.D));
 }
 
 void DrawRowStart(Run& run, std::int16_t post) {
   const int y = BoardRowY(post);
-  run.io.DrawText(40, y, IntToText(post));
-  run.io.DrawText(110, y, run.game.PostPlayers[post].Name);
+  run.io.DrawText(kPostColumn, y, IntToText(post));
+  run.io.DrawText(kNameColumn, y, run.game.PostPlayers[post].Name);
 }
 
 void DrawRecordsTable(Run& run) {
@@ -59,7 +58,7 @@ void DrawBoardHeader(Run& run) {
     const Bettor& bettor = run.betting.Bettors[run.betting.CurrentBettor];
     run.io.SetTextScale(2, 1, 1, 1);
     run.io.DrawText(160, 1, bettor.Name);
-    run.io.DrawText(300, 40, RealToText(Dollars(bettor.Money), 7, 2));
+    run.io.DrawText(300, 40, MoneyToText(bettor.Money, 7));
   }
   DrawDoubleRule(run, 80);
 }
@@ -74,27 +73,27 @@ void DrawOddsRow(Run& run, std::int16_t post) {
   const Tote& tote = run.tote;
   const int y = BoardRowY(post);
   DrawRowStart(run, post);
-  DrawOddsColumns(run, 250, y, tote.WinOdds[post], tote.WinOddsDen[post]);
-  DrawOddsColumns(run, 385, y, tote.PlaceOdds[post], tote.PlaceOddsDen[post]);
-  DrawOddsColumns(run, 525, y, tote.ShowOdds[post], tote.ShowOddsDen[post]);
+  DrawOddsColumns(run, kWinOddsColumn, y, tote.WinOdds[post]);
+  DrawOddsColumns(run, kPlaceOddsColumn, y, tote.PlaceOdds[post]);
+  DrawOddsColumns(run, kShowOddsColumn, y, tote.ShowOdds[post]);
 }
 
 void DrawRecordsRow(Run& run, std::int16_t post) {
   const Player& player = run.game.PostPlayers[post];
   const int y = BoardRowY(post);
   DrawRowStart(run, post);
-  run.io.DrawText(240, y, IntToText(player.Games));
-  run.io.DrawText(325, y, IntToText(player.Wins));
-  run.io.DrawText(400, y, IntToText(player.Places));
-  run.io.DrawText(475, y, IntToText(player.Shows));
+  run.io.DrawText(kGamesColumn, y, IntToText(player.Games));
+  run.io.DrawText(kWinsColumn, y, IntToText(player.Wins));
+  run.io.DrawText(kPlacesColumn, y, IntToText(player.Places));
+  run.io.DrawText(kShowsColumn, y, IntToText(player.Shows));
   double win_share = 0, top_three_share = 0;
   if (player.Games != 0) {
     const int top_three = player.Wins + player.Places + player.Shows;
     win_share = static_cast<double>(player.Wins) / player.Games;
     top_three_share = static_cast<double>(top_three) / player.Games;
   }
-  run.io.DrawText(535, y, RealToText(win_share, 3, 2));
-  run.io.DrawText(590, y, RealToText(top_three_share, 3, 2));
+  run.io.DrawText(kWinShareColumn, y, RealToText(win_share, 3, 2));
+  run.io.DrawText(kTopThreeShareColumn, y, RealToText(top_three_share, 3, 2));
 }
 
 void DrawBoardRow(Run& run, std::int16_t post) {

@@ -4,6 +4,8 @@
 // colour and line width already in force.
 #include <cstdint>
 
+#include "run/tote.h"
+
 namespace kestora {
 
 struct Run;
@@ -12,6 +14,15 @@ struct Run;
 constexpr int BoardRowY(int post) {
   return 90 + 20 * post;
 }
+
+// The columns (x) of a board row. Both boards start with the post and the name.
+constexpr int kPostColumn = 40, kNameColumn = 110;
+// The odds board: a price each for win, place and show, as N, ":" and D.
+constexpr int kWinOddsColumn = 250, kPlaceOddsColumn = 385, kShowOddsColumn = 525;
+constexpr int kOddsColonOffset = 25, kOddsDenominatorOffset = 35;
+// The records board: the career counts and two shares of games.
+constexpr int kGamesColumn = 240, kWinsColumn = 325, kPlacesColumn = 400, kShowsColumn = 475;
+constexpr int kWinShareColumn = 535, kTopThreeShareColumn = 590;
 
 void DrawBoardHeader(Run& run);
 // The odds heading and the eight odds rows, at text scale 7/10.

@@ -18,32 +18,27 @@ void FoldBet(Tote& tote, const Bet& bet) {
   switch (bet.Type) {
     case BetType::Win:
       tote.WinTotal += amount;
-      PostStraightOdds(tote.WinTotal, tote.WinPool[a], kWinShare, tote.WinOdds[a],
-                       tote.WinOddsDen[a]);
+      tote.WinOdds[a] = StraightOddsOf(tote.WinTotal, tote.WinPool[a], kWinShare);
       return;
     case BetType::Place:
       tote.PlaceTotal += amount;
-      PostStraightOdds(tote.PlaceTotal, tote.PlacePool[a], kPlaceShare, tote.PlaceOdds[a],
-                       tote.PlaceOddsDen[a]);
+      tote.PlaceOdds[a] = StraightOddsOf(tote.PlaceTotal, tote.PlacePool[a], kPlaceShare);
       return;
     case BetType::Show:
       tote.ShowTotal += amount;
-      PostStraightOdds(tote.ShowTotal, tote.ShowPool[a], kShowShare, tote.ShowOdds[a],
-                       tote.ShowOddsDen[a]);
+      tote.ShowOdds[a] = StraightOddsOf(tote.ShowTotal, tote.ShowPool[a], kShowShare);
       return;
     case BetType::Quinela: {
       const std::int16_t low = std::min(a, bet.Posts[2]);
       const std::int16_t high = std::max(a, bet.Posts[2]);
       tote.QuinelaTotal += amount;
-      tote.QuinelaOdds[low][high] =
-          static_cast<double>(tote.QuinelaTotal / (2 * tote.QuinelaPool[low][high]));
+      tote.QuinelaOdds[low][high] = {tote.QuinelaTotal / (2 * tote.QuinelaPool[low][high]), 1};
       return;
     }
     case BetType::Perfecta: {
       const std::int16_t b = bet.Posts[2];
       tote.PerfectaTotal += amount;
-      tote.PerfectaOdds[a][b] =
-          static_cast<double>(tote.PerfectaTotal / (2 * tote.PerfectaPool[a][b]));
+      tote.PerfectaOdds[a][b] = {tote.PerfectaTotal / (2 * tote.PerfectaPool[a][b]), 1};
       return;
     }
     case BetType::Trifecta:

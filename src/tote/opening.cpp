@@ -1,7 +1,5 @@
 #include "tote/opening.h"
 
-#include <cmath>
-
 #include "run/run.h"
 
 namespace kestora {
@@ -61,21 +59,18 @@ void SumStraightPools(Tote& tote) {
 
 void PostPairOdds(Tote& tote) {
   ForEachQuinelaPair([&](int i, int j) {
-    tote.QuinelaOdds[i][j] = static_cast<double>(tote.QuinelaTotal / tote.QuinelaPool[i][j]);
+    tote.QuinelaOdds[i][j] = {tote.QuinelaTotal / tote.QuinelaPool[i][j], 1};
   });
   ForEachPerfectaPair([&](int i, int j) {
-    tote.PerfectaOdds[i][j] = static_cast<double>(tote.PerfectaTotal / tote.PerfectaPool[i][j]);
+    tote.PerfectaOdds[i][j] = {tote.PerfectaTotal / tote.PerfectaPool[i][j], 1};
   });
 }
 
 void PostEveryStraightOdds(Tote& tote) {
   for (int p = 1; p <= kPosts; ++p) {
-    PostStraightOdds(tote.WinTotal, tote.WinPool[p], kWinShare, tote.WinOdds[p],
-                     tote.WinOddsDen[p]);
-    PostStraightOdds(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare, tote.PlaceOdds[p],
-                     tote.PlaceOddsDen[p]);
-    PostStraightOdds(tote.ShowTotal, tote.ShowPool[p], kShowShare, tote.ShowOdds[p],
-                     tote.ShowOddsDen[p]);
+    tote.WinOdds[p] = StraightOddsOf(tote.WinTotal, tote.WinPool[p], kWinShare);
+    tote.PlaceOdds[p] = StraightOddsOf(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare);
+    tote.ShowOdds[p] = StraightOddsOf(tote.ShowTotal, tote.ShowPool[p], kShowShare);
   }
 }
 
@@ -94,20 +89,17 @@ void OpenTote(Run& run) {
 }
 
 // x = n / d is at least a / b exactly when n * b >= a * d (d > 0): no quotient is rounded.
-StraightOdds SnapStraightOdds(WholeDollars numerator, WholeDollars denominator) {
+Odds SnapStraightOdds(WholeDollars numerator, WholeDollars denominator) {
   const auto at_least = [&](int a, int b) { return numerator * b >= a * denominator; };
-  if (at_least(2, 1)) return {static_cast<double>(numerator / denominator), 1};
+  if (at_least(2, 1)) return {numerator / denominator, 1};
   if (at_least(9, 5)) return {9, 5};
   if (at_least(8, 5)) return {8, 5};
   if (at_least(7, 5)) return {7, 5};
   return {6, 5};
 }
 
-void PostStraightOdds(WholeDollars total, WholeDollars pool, int share, double& odds,
-                      std::int16_t& den) {
-  const StraightOdds posted = SnapStraightOdds(total, pool * share);
-  odds = posted.N;
-  den = posted.D;
+Odds StraightOddsOf(WholeDollars total, WholeDollars pool, int share) {
+  return SnapStraightOdds(total, pool * share);
 }
 
 }  // namespace kestora

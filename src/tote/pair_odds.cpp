@@ -8,13 +8,13 @@ namespace kestora {
 namespace {
 
 // One cell of the grid: column `first`, row `second`, e.g. "3/5:  7".
-void DrawPairCell(Run& run, int first, int second, double odds) {
+void DrawPairCell(Run& run, int first, int second, const Odds& odds) {
   FixedText<32> cell;
   cell.Append(IntToText(static_cast<std::int16_t>(first)));
   cell.Append("/");
   cell.Append(IntToText(static_cast<std::int16_t>(second)));
   cell.Append(": ");
-  cell.Append(RealToText(odds, 2, 0));
+  cell.Append(WholeToText(odds.N, 2));
   run.io.DrawText(1 + 75 * (first - 1), 30 * second, cell);
 }
 

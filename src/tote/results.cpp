@@ -14,11 +14,20 @@ using Cell = FixedText<80>;
 
 constexpr std::string_view kPostGap = "          ";  // 10 blanks between post and name
 
+// Where a placed post's row shows its name and its win, place and show prices.
+constexpr int kPlacedNameColumn = 50;
+constexpr int kWinPriceColumn = 300, kPlacePriceColumn = 435, kShowPriceColumn = 575;
+
+// y of the row of the post that finished in `place` (1 to 3).
+constexpr int PlacedRowY(int place) {
+  return 50 * place;
+}
+
 // A straight price as posted: the numerator in two characters, " : ", the denominator.
-Cell StraightPrice(double odds, std::int16_t den) {
-  Cell cell(RealToText(odds, 2, 0));
+Cell StraightPrice(const Odds& odds) {
+  Cell cell(WholeToText(odds.N, 2));
   cell.Append(" : ");
-  cell.Append(IntToText(den));
+  cell.Append(IntToText(odds.D));
   return cell;
 }
 
@@ -36,11 +45,24 @@ Cell CombinationLabel(std::string_view kind, std::initializer_list<std::int16_t>
   return cell;
 }
 
-void DrawPlacedPost(Run& run, int y, std::int16_t post) {
+void DrawPlacedPost(Run& run, int place) {
+  const std::int16_t post = run.game.Placing[place].Post;
   Cell cell(IntToText(post));
   cell.Append(kPostGap);
   cell.Append(run.game.PostPlayers[post].Name);
-  run.io.DrawText(50, y, cell);
+  run.io.DrawText(kPlacedNameColumn, PlacedRowY(place), cell);
+}
+
+// The prices a post placed `place` pays: win, place and show for the first, place and show for
+// the second, show for the third.
+void DrawPlacedPrices(Run& run, int place) {
+  const Tote& tote = run.tote;
+  const std::int16_t post = run.game.Placing[place].Post;
+  const int y = PlacedRowY(place);
+  if (place == kFirstPlace) run.io.DrawText(kWinPriceColumn, y, StraightPrice(tote.WinOdds[post]));
+  if (place <= kSecondPlace)
+    run.io.DrawText(kPlacePriceColumn, y, StraightPrice(tote.PlaceOdds[post]));
+  run.io.DrawText(kShowPriceColumn, y, StraightPrice(tote.ShowOdds[post]));
 }
 
 }  // namespace
@@ -48,32 +70,27 @@ void DrawPlacedPost(Run& run, int y, std::int16_t post) {
 void ShowResults(Run& run) {
   Machine& io = run.io;
   const Tote& tote = run.tote;
-  const std::int16_t first = run.game.Placing[1].Post;
-  const std::int16_t second = run.game.Placing[2].Post;
-  const std::int16_t third = run.game.Placing[3].Post;
+  const std::int16_t first = run.game.Placing[kFirstPlace].Post;
+  const std::int16_t second = run.game.Placing[kSecondPlace].Post;
+  const std::int16_t third = run.game.Placing[kThirdPlace].Post;
 
   io.ClearScreen();
   io.SetTextScale(7, 10, 7, 10);
   io.SetDrawColour(kMessageColour);
   io.DrawText(1, 1, "Post Position   Name        Win        Place        Show");
 
-  DrawPlacedPost(run, 50, first);
-  io.DrawText(300, 50, StraightPrice(tote.WinOdds[first], tote.WinOddsDen[first]));
-  io.DrawText(435, 50, StraightPrice(tote.PlaceOdds[first], tote.PlaceOddsDen[first]));
-  io.DrawText(575, 50, StraightPrice(tote.ShowOdds[first], tote.ShowOddsDen[first]));
-  DrawPlacedPost(run, 100, second);
-  io.DrawText(435, 100, StraightPrice(tote.PlaceOdds[second], tote.PlaceOddsDen[second]));
-  io.DrawText(575, 100, StraightPrice(tote.ShowOdds[second], tote.ShowOddsDen[second]));
-  DrawPlacedPost(run, 150, third);
-  io.DrawText(575, 150, StraightPrice(tote.ShowOdds[third], tote.ShowOddsDen[third]));
+  for (int place = kFirstPlace; place <= kThirdPlace; ++place) {
+    DrawPlacedPost(run, place);
+    DrawPlacedPrices(run, place);
+  }
 
   const std::int16_t low = std::min(first, second);
   const std::int16_t high = std::max(first, second);
   Cell quinela = CombinationLabel("Quinela", {low, high});
-  quinela.Append(RealToText(tote.QuinelaOdds[low][high], 3, 0));
+  quinela.Append(WholeToText(tote.QuinelaOdds[low][high].N, 3));
   io.DrawText(1, 200, quinela);
   Cell perfecta = CombinationLabel("Perfecta", {first, second});
-  perfecta.Append(RealToText(tote.PerfectaOdds[first][second], 3, 0));
+  perfecta.Append(WholeToText(tote.PerfectaOdds[first][second].N, 3));
   io.DrawText(1, 250, perfecta);
   Cell trifecta = CombinationLabel("Trifecta", {first, second, third});
   trifecta.Append(IntToText(tote.TrifectaPrice));

@@ -16,4 +16,11 @@ IntText IntToText(std::int16_t n);
 // leading blanks to `width`, never longer than 20 characters.
 RealText RealToText(double r, int width, int decimals);
 
+// The exact amount of `cents` in dollars with two places, laid out as RealToText lays out a real:
+// at most 11 significant digits, padded to `width`, at most 20 characters.
+RealText MoneyToText(std::int64_t cents, int width);
+
+// The whole number n laid out as RealToText lays out a real with no places.
+RealText WholeToText(std::int64_t n, int width);
+
 }  // namespace kestora

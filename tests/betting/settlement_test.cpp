@@ -19,18 +19,18 @@ using ::testing::ElementsAreArray;
 // in the entries a wrong lookup would read.
 Tote ClosedTote() {
   Tote tote;
-  tote.WinOdds[2] = 8, tote.WinOddsDen[2] = 1;
-  tote.WinOdds[5] = 9, tote.WinOddsDen[5] = 5;
-  tote.PlaceOdds[2] = 7, tote.PlaceOddsDen[2] = 5;
-  tote.PlaceOdds[5] = 9, tote.PlaceOddsDen[5] = 5;
-  tote.ShowOdds[2] = 6, tote.ShowOddsDen[2] = 5;
-  tote.ShowOdds[5] = 3, tote.ShowOddsDen[5] = 1;
-  tote.ShowOdds[4] = 6, tote.ShowOddsDen[4] = 5;
-  tote.QuinelaOdds[2][5] = 13;
-  tote.QuinelaOdds[5][2] = 999;
-  tote.PerfectaOdds[2][5] = 40;
-  tote.PerfectaOdds[5][2] = 55;
-  tote.PerfectaOdds[4][2] = 30000;
+  tote.WinOdds[2] = {8, 1};
+  tote.WinOdds[5] = {9, 5};
+  tote.PlaceOdds[2] = {7, 5};
+  tote.PlaceOdds[5] = {9, 5};
+  tote.ShowOdds[2] = {6, 5};
+  tote.ShowOdds[5] = {3, 1};
+  tote.ShowOdds[4] = {6, 5};
+  tote.QuinelaOdds[2][5] = {13, 1};
+  tote.QuinelaOdds[5][2] = {999, 1};
+  tote.PerfectaOdds[2][5] = {40, 1};
+  tote.PerfectaOdds[5][2] = {55, 1};
+  tote.PerfectaOdds[4][2] = {30000, 1};
   tote.TrifectaPrice = 1234;
   return tote;
 }

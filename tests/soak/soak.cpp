@@ -106,22 +106,21 @@ Cents ExpectedPayoff(const Run& run, const Bet& bet) {
   const int f = run.game.Placing[1].Post, s = run.game.Placing[2].Post,
             th = run.game.Placing[3].Post;
   const int p1 = bet.Posts[1], p2 = bet.Posts[2], p3 = bet.Posts[3];
-  const auto odds = [](double n) { return static_cast<std::int64_t>(n); };
   const std::int64_t a = bet.Amount;
+  const auto at = [a](const Odds& odds) { return a * odds.N * 100 / odds.D; };
   switch (bet.Type) {
     case BetType::Win:
-      return p1 == f ? a * odds(t.WinOdds[p1]) * 100 / t.WinOddsDen[p1] : 0;
+      return p1 == f ? at(t.WinOdds[p1]) : 0;
     case BetType::Place:
-      return (p1 == f || p1 == s) ? a * odds(t.PlaceOdds[p1]) * 100 / t.PlaceOddsDen[p1] : 0;
+      return (p1 == f || p1 == s) ? at(t.PlaceOdds[p1]) : 0;
     case BetType::Show:
-      return (p1 == f || p1 == s || p1 == th) ? a * odds(t.ShowOdds[p1]) * 100 / t.ShowOddsDen[p1]
-                                              : 0;
+      return (p1 == f || p1 == s || p1 == th) ? at(t.ShowOdds[p1]) : 0;
     case BetType::Quinela: {
       const bool wins = (p1 == f || p1 == s) && (p2 == f || p2 == s);
-      return wins ? a * odds(t.QuinelaOdds[std::min(p1, p2)][std::max(p1, p2)]) * 100 : 0;
+      return wins ? at(t.QuinelaOdds[std::min(p1, p2)][std::max(p1, p2)]) : 0;
     }
     case BetType::Perfecta:
-      return (p1 == f && p2 == s) ? a * odds(t.PerfectaOdds[p1][p2]) * 100 : 0;
+      return (p1 == f && p2 == s) ? at(t.PerfectaOdds[p1][p2]) : 0;
     case BetType::Trifecta:
       return (p1 == f && p2 == s && p3 == th) ? std::int64_t{t.TrifectaPrice} * 100 : 0;
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -107,5 +108,10 @@ std::string TextLine(int x, int y, std::string_view s, int c, Scale scale);
 std::string HereLine(std::string_view s, int c, Scale scale);
 std::string KeyLine(int code);
 inline const std::string kClearLine = R"({"op":"ClearScreen"})";
+
+// A price in a test's message as it is posted: "9 : 5".
+inline void PrintTo(const Odds& odds, std::ostream* os) {
+  *os << odds.N << " : " << odds.D;
+}
 
 }  // namespace kestora

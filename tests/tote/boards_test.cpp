@@ -69,14 +69,11 @@ TEST(OddsBoard, RowsShowEachPriceInThreeColumns) {
   SetUpTable(r.run);
   Tote& t = r.run.tote;
   for (int p = 1; p <= kPosts; ++p) {
-    t.WinOdds[p] = t.PlaceOdds[p] = t.ShowOdds[p] = 2;
-    t.WinOddsDen[p] = t.PlaceOddsDen[p] = t.ShowOddsDen[p] = 1;
+    t.WinOdds[p] = t.PlaceOdds[p] = t.ShowOdds[p] = {2, 1};
   }
-  t.WinOdds[3] = 7;
-  t.WinOddsDen[3] = 5;
-  t.PlaceOdds[3] = 12;
-  t.ShowOdds[3] = 6;
-  t.ShowOddsDen[3] = 5;
+  t.WinOdds[3] = {7, 5};
+  t.PlaceOdds[3] = {12, 1};
+  t.ShowOdds[3] = {6, 5};
   r.run.betting.CurrentBettor = 1;
   DrawOddsBoard(r.run);
   EXPECT_FALSE(r.run.betting.RecordsShown);

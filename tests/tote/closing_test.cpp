@@ -42,19 +42,16 @@ void Open(Tote& tote) {
     tote.WinPool[p] = kWinPools[p];
     tote.PlacePool[p] = kPlacePools[p];
     tote.ShowPool[p] = kShowPools[p];
-    PostStraightOdds(tote.WinTotal, tote.WinPool[p], kWinShare, tote.WinOdds[p],
-                     tote.WinOddsDen[p]);
-    PostStraightOdds(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare, tote.PlaceOdds[p],
-                     tote.PlaceOddsDen[p]);
-    PostStraightOdds(tote.ShowTotal, tote.ShowPool[p], kShowShare, tote.ShowOdds[p],
-                     tote.ShowOddsDen[p]);
+    tote.WinOdds[p] = StraightOddsOf(tote.WinTotal, tote.WinPool[p], kWinShare);
+    tote.PlaceOdds[p] = StraightOddsOf(tote.PlaceTotal, tote.PlacePool[p], kPlaceShare);
+    tote.ShowOdds[p] = StraightOddsOf(tote.ShowTotal, tote.ShowPool[p], kShowShare);
     for (int q = 1; q <= kPosts; ++q) {
       if (q == p) continue;
       tote.PerfectaPool[p][q] = 1000;
-      tote.PerfectaOdds[p][q] = 56;
+      tote.PerfectaOdds[p][q] = {56, 1};
       if (p < q) {
         tote.QuinelaPool[p][q] = 1000;
-        tote.QuinelaOdds[p][q] = 28;
+        tote.QuinelaOdds[p][q] = {28, 1};
       }
     }
   }
@@ -115,24 +112,14 @@ std::unique_ptr<Closed> CloseAfter(const std::vector<BetPlaced>& bets) {
   return closed;
 }
 
-struct Price {
-  double N;
-  std::int16_t D;
-  bool operator==(const Price&) const = default;
-};
-
-void PrintTo(const Price& p, std::ostream* os) {
-  *os << p.N << " : " << p.D;
+Odds WinPrice(const Tote& t, int p) {
+  return t.WinOdds[p];
 }
-
-Price WinPrice(const Tote& t, int p) {
-  return {t.WinOdds[p], t.WinOddsDen[p]};
+Odds PlacePrice(const Tote& t, int p) {
+  return t.PlaceOdds[p];
 }
-Price PlacePrice(const Tote& t, int p) {
-  return {t.PlaceOdds[p], t.PlaceOddsDen[p]};
-}
-Price ShowPrice(const Tote& t, int p) {
-  return {t.ShowOdds[p], t.ShowOddsDen[p]};
+Odds ShowPrice(const Tote& t, int p) {
+  return t.ShowOdds[p];
 }
 
 TEST(CloseTote, NoBetsOrOnlyTrifectasLeaveEveryPriceAsOpened) {
@@ -143,11 +130,8 @@ TEST(CloseTote, NoBetsOrOnlyTrifectasLeaveEveryPriceAsOpened) {
     const Tote& t = closed->r.run.tote;
     const Tote& o = closed->opening;
     EXPECT_EQ(t.WinOdds, o.WinOdds);
-    EXPECT_EQ(t.WinOddsDen, o.WinOddsDen);
     EXPECT_EQ(t.PlaceOdds, o.PlaceOdds);
-    EXPECT_EQ(t.PlaceOddsDen, o.PlaceOddsDen);
     EXPECT_EQ(t.ShowOdds, o.ShowOdds);
-    EXPECT_EQ(t.ShowOddsDen, o.ShowOddsDen);
     EXPECT_EQ(t.QuinelaOdds, o.QuinelaOdds);
     EXPECT_EQ(t.PerfectaOdds, o.PerfectaOdds);
     EXPECT_EQ(t.WinTotal + t.PlaceTotal + t.ShowTotal + t.QuinelaTotal + t.PerfectaTotal,
@@ -159,8 +143,8 @@ TEST(CloseTote, NoBetsOrOnlyTrifectasLeaveEveryPriceAsOpened) {
 struct StraightCase {
   const char* Title;
   std::vector<BetPlaced> Bets;
-  std::vector<std::pair<Price (*)(const Tote&, int), int>> Entries;  // price read, post
-  std::vector<Price> Expected;
+  std::vector<std::pair<Odds (*)(const Tote&, int), int>> Entries;  // price read, post
+  std::vector<Odds> Expected;
 };
 
 TEST(CloseTote, RecomputesEachStraightEntryWithTheTotalOfItsLastBet) {
@@ -193,7 +177,7 @@ TEST(CloseTote, RecomputesEachStraightEntryWithTheTotalOfItsLastBet) {
   };
   for (const StraightCase& c : cases) {
     const auto closed = CloseAfter(c.Bets);
-    std::vector<Price> got;
+    std::vector<Odds> got;
     for (const auto& [price, post] : c.Entries) got.push_back(price(closed->r.run.tote, post));
     EXPECT_EQ(got, c.Expected) << c.Title;
   }
@@ -203,26 +187,26 @@ TEST(CloseTote, PairOddsOfAnEntryWithBetsAreHalfTheOpeningFormula) {
   // The worked example: (28000 + 10) / (1000 + 10) / 2 = 13.87, posted 13 to 1.
   const auto example = CloseAfter({{1, BetType::Quinela, {5, 2}, 10}});
   const Tote& t = example->r.run.tote;
-  EXPECT_EQ(t.QuinelaOdds[2][5], 13);
-  EXPECT_EQ(t.QuinelaOdds[2][6], 28);
+  EXPECT_EQ(t.QuinelaOdds[2][5].N, 13);
+  EXPECT_EQ(t.QuinelaOdds[2][6].N, 28);
 
   const auto perfecta = CloseAfter({{1, BetType::Perfecta, {5, 2}, 10}});
-  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[5][2], 27);  // 56010 / 1010 / 2 = 27.7
-  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[2][5], 56);
+  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[5][2].N, 27);  // 56010 / 1010 / 2 = 27.7
+  EXPECT_EQ(perfecta->r.run.tote.PerfectaOdds[2][5].N, 56);
 }
 
-Price QuinelaPrice(const Tote& t, int) {
-  return {t.QuinelaOdds[2][5], 1};
+Odds QuinelaPrice(const Tote& t, int) {
+  return t.QuinelaOdds[2][5];
 }
-Price PerfectaPrice(const Tote& t, int) {
-  return {t.PerfectaOdds[5][2], 1};
+Odds PerfectaPrice(const Tote& t, int) {
+  return t.PerfectaOdds[5][2];
 }
 
 // The entry of each kind that the threshold cases bet on: post 6, quinela [2][5], perfecta [5][2].
 struct EntryOf {
   BetType Type;
   std::vector<std::int16_t> Posts;
-  Price (*Read)(const Tote&, int);
+  Odds (*Read)(const Tote&, int);
   WholeDollars Tote::*Total;
   WholeDollars& (*Pool)(Tote&);
 };
@@ -251,7 +235,7 @@ TEST(CloseTote, AValueExactlyOnARungTakesTheRowItStarts) {
   struct Case {
     const EntryOf& Entry;
     WholeDollars Total, Pool;
-    Price Expected;
+    Odds Expected;
   };
   const Case cases[] = {
       {kWin, 8000, 4000, {2, 1}},       {kWin, 7999, 4000, {9, 5}},
@@ -292,7 +276,7 @@ TEST(CloseTote, APlaceValueOfExactly1Point6PostsAndPays8To5) {
   Place(run, {1, BetType::Place, {1}, 70});
   Place(run, {1, BetType::Place, {6}, 1});
   CloseTote(run);
-  EXPECT_EQ(PlacePrice(run.tote, 6), (Price{8, 5}));
+  EXPECT_EQ(PlacePrice(run.tote, 6), (Odds{8, 5}));
 
   OneBased<LineupEntry, 3> placing{};
   placing[1].Post = 3;
@@ -307,7 +291,7 @@ TEST(CloseTote, QuinelaChosenEitherWayFoldsIntoTheEntryOfTheLowerPost) {
   // it would read 29000 / 3000 / 2 = 4.83, posted 4.
   const auto closed =
       CloseAfter({{1, BetType::Quinela, {3, 7}, 1000}, {2, BetType::Quinela, {7, 3}, 1000}});
-  EXPECT_EQ(closed->r.run.tote.QuinelaOdds[3][7], 5);
+  EXPECT_EQ(closed->r.run.tote.QuinelaOdds[3][7].N, 5);
   EXPECT_EQ(closed->r.run.tote.QuinelaTotal, 30000);
 }
 

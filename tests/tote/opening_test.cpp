@@ -11,17 +11,12 @@
 
 namespace kestora {
 
-void PrintTo(const StraightOdds& odds, std::ostream* os) {
-  *os << odds.N << " : " << odds.D;
-}
-
 namespace {
 
 TEST(SnapStraightOdds, ThresholdsStartTheirRowAndWholeOddsAreCutNotRounded) {
   struct Case {
     WholeDollars Numerator, Denominator;
-    double N;
-    int D;
+    Odds Posted;
   };
   const Case cases[] = {{2, 1, 2, 1},         {19999, 10000, 9, 5}, {9, 5, 9, 5},
                         {17999, 10000, 8, 5}, {8, 5, 8, 5},         {15999, 10000, 7, 5},
@@ -29,8 +24,7 @@ TEST(SnapStraightOdds, ThresholdsStartTheirRowAndWholeOddsAreCutNotRounded) {
                         {1497, 100, 14, 1},   {8, 1, 8, 1},         {8, 3, 2, 1},
                         {5, 4, 6, 5},         {35, 16, 2, 1},       {43199, 100, 431, 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SnapStraightOdds(c.Numerator, c.Denominator),
-              (StraightOdds{c.N, static_cast<std::int16_t>(c.D)}))
+    EXPECT_EQ(SnapStraightOdds(c.Numerator, c.Denominator), c.Posted)
         << c.Numerator << " / " << c.Denominator;
   }
 }
@@ -87,26 +81,18 @@ TEST(OpenTote, TotalsSumEveryEntryInUseAndOddsComeFromThem) {
 
   struct Posted {
     int Post;
-    double Win;
-    int WinDen;
-    double Place;
-    int PlaceDen;
-    double Show;
-    int ShowDen;
+    Odds Win, Place, Show;
   };
   // 17000 / 2500 = 6.8; / 3 = 2.27; / 4 = 1.7.  17000 / 1500 = 11.3, 3.78, 2.83.
   // 17000 / 2000 = 8.5, 2.83, 2.13.
   const Posted posted[] = {{1, 6, 1, 2, 1, 8, 5}, {4, 11, 1, 3, 1, 2, 1}, {5, 8, 1, 2, 1, 2, 1}};
   for (const Posted& e : posted) {
     EXPECT_EQ(t.WinOdds[e.Post], e.Win) << e.Post;
-    EXPECT_EQ(t.WinOddsDen[e.Post], e.WinDen) << e.Post;
     EXPECT_EQ(t.PlaceOdds[e.Post], e.Place) << e.Post;
-    EXPECT_EQ(t.PlaceOddsDen[e.Post], e.PlaceDen) << e.Post;
     EXPECT_EQ(t.ShowOdds[e.Post], e.Show) << e.Post;
-    EXPECT_EQ(t.ShowOddsDen[e.Post], e.ShowDen) << e.Post;
   }
-  EXPECT_EQ(t.QuinelaOdds[3][6], 28);
-  EXPECT_EQ(t.PerfectaOdds[6][3], 56);
+  EXPECT_EQ(t.QuinelaOdds[3][6].N, 28);
+  EXPECT_EQ(t.PerfectaOdds[6][3].N, 56);
   // Unused entries are left alone.
   EXPECT_EQ(t.QuinelaPool[6][3], 0);
   EXPECT_EQ(t.PerfectaPool[4][4], 0);
@@ -120,10 +106,10 @@ TEST(OpenTote, PairOddsAreTheWholePartOfTotalOverEntry) {
   OpenTote(r.run);
   const Tote& t = r.run.tote;
   EXPECT_EQ(t.QuinelaTotal, 27 * 500 + 1499);
-  EXPECT_EQ(t.QuinelaOdds[1][8], 10);   // 14999 / 1499 = 10.006
-  EXPECT_EQ(t.QuinelaOdds[1][7], 29);   // 14999 / 500 = 29.998
-  EXPECT_EQ(t.PerfectaOdds[1][2], 19);  // 289999 / 14999 = 19.33
-  EXPECT_EQ(t.PerfectaOdds[2][1], 57);  // 289999 / 5000 = 57.9998
+  EXPECT_EQ(t.QuinelaOdds[1][8].N, 10);   // 14999 / 1499 = 10.006
+  EXPECT_EQ(t.QuinelaOdds[1][7].N, 29);   // 14999 / 500 = 29.998
+  EXPECT_EQ(t.PerfectaOdds[1][2].N, 19);  // 289999 / 14999 = 19.33
+  EXPECT_EQ(t.PerfectaOdds[2][1].N, 57);  // 289999 / 5000 = 57.9998
 }
 
 // The draws of one kind of pool in the opening's order of draws: the entry the cases look at
@@ -132,24 +118,28 @@ struct PoolDraws {
   std::size_t First, Stride, Count;  // where the kind's draws are in the opening's order
   int Range;
   std::vector<int> Bases;
-  StraightOdds (*Posted)(const Tote&);  // the price posted for the first entry
+  Odds (*Posted)(const Tote&);  // the price posted for the first entry
 };
 const std::vector<int> kStraightBases = {2500, 2500, 2500, 1500, 2000, 2000, 2000, 2000};
-const PoolDraws kWinDraws{0, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
-                            return StraightOdds{t.WinOdds[1], t.WinOddsDen[1]};
-                          }};
-const PoolDraws kPlaceDraws{1, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
-                              return StraightOdds{t.PlaceOdds[1], t.PlaceOddsDen[1]};
-                            }};
-const PoolDraws kShowDraws{2, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
-                             return StraightOdds{t.ShowOdds[1], t.ShowOddsDen[1]};
-                           }};
-const PoolDraws kQuinelaDraws{24, 1, 28, 1000, std::vector<int>(28, 500), [](const Tote& t) {
-                                return StraightOdds{t.QuinelaOdds[1][8], 1};
-                              }};
-const PoolDraws kPerfectaDraws{52, 1, 56, 10000, std::vector<int>(56, 5000), [](const Tote& t) {
-                                 return StraightOdds{t.PerfectaOdds[1][2], 1};
-                               }};
+const PoolDraws kWinDraws{
+    0, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
+                            return t.WinOdds[1]; }};
+const PoolDraws kPlaceDraws{
+    1, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
+                              return t.PlaceOdds[1]; }};
+const PoolDraws kShowDraws{
+    2, 3, kPosts, 1500, kStraightBases, [](const Tote& t) {
+                             return t.ShowOdds[1]; }};
+const PoolDraws kQuinelaDraws{
+    24, 1, 28, 1000, std::vector<int>(28, 500), [](const Tote& t) {
+                                return t.QuinelaOdds[1][8]; }};
+const PoolDraws kPerfectaDraws{52,
+                               1,
+                               56,
+                               10000,
+                               std::vector<int>(56, 5000),
+                               [](const Tote& t) {
+                                 return t.PerfectaOdds[1][2]; }};
 
 // Draws that seed the first entry of `kind` with `pool` and the others so that the pools of that
 // kind sum to `total`; every other draw is 0.
@@ -174,8 +164,7 @@ TEST(OpenTote, AValueExactlyOnARungTakesTheRowItStarts) {
   struct Case {
     const PoolDraws& Kind;
     WholeDollars Total, Pool;
-    double N;
-    int D;
+    Odds Posted;
   };
   const Case cases[] = {
       {kWinDraws, 19995, 3999, 5, 1},         {kWinDraws, 19994, 3999, 4, 1},
@@ -195,8 +184,7 @@ TEST(OpenTote, AValueExactlyOnARungTakesTheRowItStarts) {
     const std::vector<int> draws = DrawsFor(c.Kind, c.Pool, c.Total);
     r.random.Next = [&draws](int call, int) { return draws[static_cast<std::size_t>(call)]; };
     OpenTote(r.run);
-    EXPECT_EQ(c.Kind.Posted(r.run.tote), (StraightOdds{c.N, static_cast<std::int16_t>(c.D)}))
-        << c.Total << " over " << c.Pool;
+    EXPECT_EQ(c.Kind.Posted(r.run.tote), c.Posted) << c.Total << " over " << c.Pool;
   }
 }
 

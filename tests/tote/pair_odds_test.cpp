@@ -30,10 +30,10 @@ const Call* CellAt(const std::vector<Call>& cells, int x, int y) {
 TEST(QuinelaOdds, TriangleOfLowerPostFirstPairs) {
   TestRun r(Keys("'z"));
   for (int i = 1; i <= kPosts; ++i) {
-    for (int j = i + 1; j <= kPosts; ++j) r.run.tote.QuinelaOdds[i][j] = 10 * i + j;
+    for (int j = i + 1; j <= kPosts; ++j) r.run.tote.QuinelaOdds[i][j] = {10 * i + j, 1};
   }
-  r.run.tote.QuinelaOdds[3][5] = 7;
-  r.run.tote.QuinelaOdds[2][4] = 112;
+  r.run.tote.QuinelaOdds[3][5] = {7, 1};
+  r.run.tote.QuinelaOdds[2][4] = {112, 1};
   ShowQuinelaOdds(r.run);
 
   EXPECT_EQ(r.Calls().at(0).Op, "ClearScreen");
@@ -59,7 +59,7 @@ TEST(PerfectaOdds, EveryOrderedPairWithItsOwnOdds) {
   TestRun r(Keys("Enter"));
   for (int i = 1; i <= kPosts; ++i) {
     for (int j = 1; j <= kPosts; ++j) {
-      if (i != j) r.run.tote.PerfectaOdds[i][j] = 10 * i + j;
+      if (i != j) r.run.tote.PerfectaOdds[i][j] = {10 * i + j, 1};
     }
   }
   ShowPerfectaOdds(r.run);

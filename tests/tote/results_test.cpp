@@ -19,15 +19,15 @@ void FinishSixTwoFour(Run& run) {
   run.game.PostPlayers[2].Name.Assign("Ibarra");
   run.game.PostPlayers[4].Name.Assign("Zubi");
   Tote& tote = run.tote;
-  tote.WinOdds[6] = 14, tote.WinOddsDen[6] = 1;
-  tote.PlaceOdds[6] = 6, tote.PlaceOddsDen[6] = 5;
-  tote.ShowOdds[6] = 2, tote.ShowOddsDen[6] = 1;
-  tote.PlaceOdds[2] = 9, tote.PlaceOddsDen[2] = 5;
-  tote.ShowOdds[2] = 3, tote.ShowOddsDen[2] = 1;
-  tote.ShowOdds[4] = 7, tote.ShowOddsDen[4] = 5;
-  tote.QuinelaOdds[2][6] = 13;
-  tote.PerfectaOdds[6][2] = 105;
-  tote.PerfectaOdds[2][6] = 40;  // the other order, which did not come in
+  tote.WinOdds[6] = {14, 1};
+  tote.PlaceOdds[6] = {6, 5};
+  tote.ShowOdds[6] = {2, 1};
+  tote.PlaceOdds[2] = {9, 5};
+  tote.ShowOdds[2] = {3, 1};
+  tote.ShowOdds[4] = {7, 5};
+  tote.QuinelaOdds[2][6] = {13, 1};
+  tote.PerfectaOdds[6][2] = {105, 1};
+  tote.PerfectaOdds[2][6] = {40, 1};  // the other order, which did not come in
   tote.TrifectaPrice = 1234;
 }
 
@@ -58,7 +58,7 @@ TEST(Results, QuinelaNamesTheLowerPostFirstWhicheverWon) {
   FinishSixTwoFour(r.run);
   r.run.game.Placing[1].Post = 2;
   r.run.game.Placing[2].Post = 6;
-  r.run.tote.PerfectaOdds[2][6] = 1000;  // a price wider than its three-character field
+  r.run.tote.PerfectaOdds[2][6] = {1000, 1};  // a price wider than its three-character field
   ShowResults(r.run);
   EXPECT_THAT(r.lines, testing::IsSupersetOf({Cell(1, 200, "Quinela (2-6):  13"),
                                               Cell(1, 250, "Perfecta (2-6): 1000"),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace kestora {
@@ -52,6 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing beyond 20 characters.
         RealCase{1e30, 0, 2, "10000000000000000000"}, RealCase{1.5, 30, 2, "                    "},
         RealCase{-1e25, 0, 0, "-1000000000000000000"}));
+
+// Money and whole odds are laid out as the real formatter lays out the same value: every amount a
+// card can reach (below ten billion dollars) and every odds figure below 10^11, at every width.
+TEST(MoneyAndWholeToText, MatchTheRealLayoutOfTheSameValue) {
+  std::mt19937_64 bits(26);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t digits = static_cast<std::int64_t>(bits() % 12) + 1;
+    std::int64_t limit = 1;
+    for (std::int64_t d = 0; d < digits - 1; ++d) limit *= 10;
+    auto n = static_cast<std::int64_t>(bits() % static_cast<std::uint64_t>(limit * 10));
+    if (bits() % 2 == 0) n = -n;
+    const int width = static_cast<int>(bits() % 12);
+    ASSERT_EQ(std::string(MoneyToText(n, width).View()),
+              std::string(RealToText(static_cast<double>(n) / 100, width, 2).View()))
+        << n << " cents, width " << width;
+    if (digits <= 11) {
+      ASSERT_EQ(std::string(WholeToText(n, width).View()),
+                std::string(RealToText(static_cast<double>(n), width, 0).View()))
+          << n << ", width " << width;
+    }
+  }
+}
+
+// Past 12 digits the exact amount is rounded at its twelfth digit, halves away from zero, and
+// shown to 11, with no float in between; the 64-bit limits do not overflow.
+TEST(MoneyToText, LargeAmountsKeepElevenDigitsOfTheExactValue) {
+  EXPECT_EQ(MoneyToText(0, 6).View(), "  0.00");
+  EXPECT_EQ(MoneyToText(-1, 0).View(), "-0.01");
+  EXPECT_EQ(MoneyToText(1234567890149, 0).View(), "12345678901.00");
+  EXPECT_EQ(MoneyToText(1234567890195, 0).View(), "12345678902.00");
+  EXPECT_EQ(MoneyToText(9999999999995, 0).View(), "100000000000.00");
+  EXPECT_EQ(MoneyToText(std::numeric_limits<std::int64_t>::max(), 9).View(),
+            "92233720368000000.00");
+  EXPECT_EQ(MoneyToText(std::numeric_limits<std::int64_t>::min(), 0).View(),
+            "-92233720368000000.0");
+  EXPECT_EQ(WholeToText(1000, 3).View(), "1000");
+}
 
 }  // namespace
 }  // namespace kestora
