@@ -5,8 +5,11 @@
 //
 // What every backend owes the game, which is written in blocking style:
 // - Drawing only changes the picture; the backend shows it. The shared RasterScreen does all the
-//   drawing, so a backend implements the keyboard, the timer, the speaker, the clock and the two
-//   reports, and presents RasterScreen's frame.
+//   drawing, so a backend implements the keyboard, the timer, the clock and the two reports, and
+//   presents RasterScreen's frame.
+// - The calls with a body of their own here are optional: a machine without the device they
+//   serve (a speaker) keeps the body, which does nothing, and a decorator overrides only the
+//   calls it adds to (platform/machine_decorator.h).
 // - ReadKeyCode blocks until a key and returns one code; before it blocks the frame drawn so far
 //   is on view. It never busy-waits: it sleeps on events (window), yields to the browser (page) or
 //   takes the next scripted key (headless).
@@ -70,10 +73,12 @@ class Machine {
   // Keyboard: one code per read; a function or cursor key gives 0, then its scan code.
   virtual KeyCode ReadKeyCode() = 0;
 
-  // Timer and speaker.
+  // Timer.
   virtual void Wait(int ms) = 0;
-  virtual void StartTone(int hz) = 0;
-  virtual void StopTone() = 0;
+
+  // Speaker: a square tone of `hz` until stopped. Optional: a machine without one is silent.
+  virtual void StartTone(int hz) { static_cast<void>(hz); }
+  virtual void StopTone() {}
 
   // The time of day, which seeds the random source.
   virtual TimeOfDay Now() = 0;

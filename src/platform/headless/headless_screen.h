@@ -28,8 +28,6 @@ class HeadlessScreen : public RasterScreen {
 
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
-  void StartTone(int) override {}
-  void StopTone() override {}
   TimeOfDay Now() override;
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;

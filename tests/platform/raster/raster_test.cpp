@@ -25,8 +25,6 @@ class TestRaster : public RasterScreen {
  public:
   KeyCode ReadKeyCode() override { return 0; }
   void Wait(int) override {}
-  void StartTone(int) override {}
-  void StopTone() override {}
   TimeOfDay Now() override { return {}; }
   [[noreturn]] void EndRun(int code, std::string_view) override { throw RunEnd{code}; }
   void Warn(std::string_view) override {}
