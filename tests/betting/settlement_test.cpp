@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/finished_game.h"
 #include "support/test_run.h"
 
 namespace kestora {
@@ -15,26 +16,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// Closing prices of the tote every case is settled against. The pair tables also hold prices
-// in the entries a wrong lookup would read.
-Tote ClosedTote() {
-  Tote tote;
-  tote.WinOdds[2] = {8, 1};
-  tote.WinOdds[5] = {9, 5};
-  tote.PlaceOdds[2] = {7, 5};
-  tote.PlaceOdds[5] = {9, 5};
-  tote.ShowOdds[2] = {6, 5};
-  tote.ShowOdds[5] = {3, 1};
-  tote.ShowOdds[4] = {6, 5};
-  tote.QuinelaOdds[2][5] = {13, 1};
-  tote.QuinelaOdds[5][2] = {999, 1};
-  tote.PerfectaOdds[2][5] = {40, 1};
-  tote.PerfectaOdds[5][2] = {55, 1};
-  tote.PerfectaOdds[4][2] = {30000, 1};
-  tote.TrifectaPrice = 1234;
-  return tote;
-}
-
 Bet MakeBet(BetType type, std::vector<std::int16_t> posts, std::int32_t amount) {
   Bet bet;
   bet.Type = type;
@@ -42,14 +23,6 @@ Bet MakeBet(BetType type, std::vector<std::int16_t> posts, std::int32_t amount) 
   int k = 0;
   for (std::int16_t post : posts) bet.Posts[++k] = post;
   return bet;
-}
-
-OneBased<LineupEntry, 3> Finish(std::int16_t first, std::int16_t second, std::int16_t third) {
-  OneBased<LineupEntry, 3> placing;
-  placing[1].Post = first;
-  placing[2].Post = second;
-  placing[3].Post = third;
-  return placing;
 }
 
 struct PayoffCase {
@@ -63,7 +36,7 @@ TEST(Payoff, PaysEachWinningBetInExactCentsAtTheClosingPrice) {
   const auto w = Finish(2, 5, 4);  // 2 first, 5 second, 4 third
   const auto swapped = Finish(5, 2, 4);
   const std::vector<PayoffCase> cases = {
-      {"win on the winner at 8 : 1", MakeBet(BetType::Win, {2}, 10), w, 8000},
+      {"win on the winner at 14 : 1", MakeBet(BetType::Win, {2}, 10), w, 14000},
       {"win on the second loses", MakeBet(BetType::Win, {5}, 10), w, std::nullopt},
       {"$1 at 9 : 5", MakeBet(BetType::Win, {5}, 1), swapped, 180},
       {"place on the winner pays the place odds, $3 at 7 : 5", MakeBet(BetType::Place, {2}, 3), w,
@@ -81,7 +54,7 @@ TEST(Payoff, PaysEachWinningBetInExactCentsAtTheClosingPrice) {
       {"quinela 5 then 2, 2 first", MakeBet(BetType::Quinela, {5, 2}, 10), w, 13000},
       {"quinela 5 then 2, 5 first", MakeBet(BetType::Quinela, {5, 2}, 10), swapped, 13000},
       {"quinela with the third loses", MakeBet(BetType::Quinela, {2, 4}, 10), w, std::nullopt},
-      {"perfecta in order", MakeBet(BetType::Perfecta, {2, 5}, 10), w, 40000},
+      {"perfecta in order", MakeBet(BetType::Perfecta, {2, 5}, 10), w, 105000},
       {"perfecta 2 then 5 loses when 5 wins", MakeBet(BetType::Perfecta, {2, 5}, 10), swapped,
        std::nullopt},
       {"perfecta 5 then 2 when 5 wins", MakeBet(BetType::Perfecta, {5, 2}, 1), swapped, 5500},
@@ -101,8 +74,7 @@ TEST(Payoff, PaysEachWinningBetInExactCentsAtTheClosingPrice) {
 
 // A run after game with post 2 first, 5 second and 4 third, its bettors holding `bets`.
 void Settled(Run& run, const std::vector<std::vector<Bet>>& bets) {
-  run.tote = ClosedTote();
-  run.game.Placing = Finish(2, 5, 4);
+  FinishTwoFiveFour(run);
   run.card.BettorCount = static_cast<std::int16_t>(bets.size());
   const char* names[] = {"Ann", "Bob", "Cy", "Dee"};
   int i = 0;
@@ -145,38 +117,38 @@ TEST(SettleBets, ReadsBackEveryBetFiveToAScreenAndCreditsTheWinners) {
                                 Name("Ann"),
                                 Text(1, 25, "$   10.00 on Player 2 to "),
                                 Text(350, 25, "win.  "),
-                                Text(475, 25, "Payoff: $ 80.00"),
-                                Text(1, 50, "You have $ 80.00"),
+                                Text(475, 25, "Payoff: $140.00"),
+                                Text(1, 50, "You have $140.00"),
                                 KeyLine('1'),
                                 Text(1, 75, "$    1.00 on Players 5 & 2 in a "),
                                 Text(375, 75, "quinela.  "),
                                 Text(475, 75, "Payoff: $ 13.00"),
-                                Text(1, 100, "You have $ 93.00"),
+                                Text(1, 100, "You have $153.00"),
                                 KeyLine('2'),
                                 Text(1, 125, "$    5.00 on Players 2, 5 & 4 in a trifecta. "),
                                 Text(475, 125, "Payoff: $1234.00"),
-                                Text(1, 150, "You have $1327.00"),
+                                Text(1, 150, "You have $1387.00"),
                                 KeyLine('3'),
                                 Text(1, 175, "$    0.00 on Players 2 & 5 in a "),
                                 Text(375, 175, "perfecta.  "),
                                 Text(475, 175, "Payoff: $  0.00"),
-                                Text(1, 200, "You have $1327.00"),
+                                Text(1, 200, "You have $1387.00"),
                                 KeyLine('4'),
                                 Text(1, 225, "$   10.00 on Player 7 to "),
                                 Text(350, 225, "show.  "),
                                 Text(475, 225, "Payoff: $0"),
-                                Text(1, 250, "You have $1327.00"),
+                                Text(1, 250, "You have $1387.00"),
                                 KeyLine('5'),
                                 kClearLine,
                                 Name("Ann"),
                                 Text(1, 25, "$    1.00 on Player 5 to "),
                                 Text(350, 25, "place.  "),
                                 Text(475, 25, "Payoff: $  1.80"),
-                                Text(1, 50, "You have $1328.80"),
+                                Text(1, 50, "You have $1388.80"),
                                 KeyLine('6'),
                                 Text(1, 320, "Do you wish to continue (Y/N)? "),
                                 KeyLine('y')}));
-  EXPECT_EQ(r.run.betting.Bettors[1].Money, 132880);
+  EXPECT_EQ(r.run.betting.Bettors[1].Money, 138880);
   EXPECT_TRUE(r.run.card.KeepPlaying);
 }
 

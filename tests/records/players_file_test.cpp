@@ -228,7 +228,8 @@ TEST(PlayersFile, WritesFiftyCrLfLinesThatReadBackTheSame) {
 }
 
 // The report of a failed load on the text screen: the error line, then what to do about it in
-// words that name where the file is kept, broken between words at the 80 columns of a row.
+// words that name where the file is kept, broken between words at the 80 columns of a row: each
+// row but the last holds every word that fits, so the next row's first word would not.
 TEST(LoadPlayersFile, AFailureShowsItsReportOnTheTextScreenThenEndsTheRun) {
   struct Case {
     int Code;
@@ -277,12 +278,21 @@ TEST(LoadPlayersFile, AFailureShowsItsReportOnTheTextScreenThenEndsTheRun) {
     EXPECT_EQ(calls.back().Op, "EndRun");
     EXPECT_NE(calls.back().Line.find(R"("message":")" + error), std::string::npos);
     std::string advice;
-    for (std::size_t i = 3; i + 1 < calls.size(); ++i) {
+    const std::size_t last_row = calls.size() - 2;
+    for (std::size_t i = 3; i <= last_row; ++i) {
+      const std::string& row = calls[i].S;
       EXPECT_EQ(calls[i].Op, "WriteTextLine");
-      EXPECT_LE(calls[i].S.size(), 80u) << calls[i].S;
-      EXPECT_NE(calls[i].S.front(), ' ') << "a row starts between words";
-      advice += (advice.empty() ? "" : " ") + calls[i].S;
+      EXPECT_LE(row.size(), 80u) << row;
+      EXPECT_NE(row.front(), ' ') << "a row starts between words";
+      EXPECT_NE(row.back(), ' ') << "a row ends on a word";
+      if (i < last_row) {
+        const std::string& next = calls[i + 1].S;
+        EXPECT_GT(row.size() + 1 + next.substr(0, next.find(' ')).size(), 80u)
+            << "the first word of the next row fits on this one: " << row;
+      }
+      advice += (advice.empty() ? "" : " ") + row;
     }
+    EXPECT_GT(last_row, 3u) << "the advice fills more than one row";
     EXPECT_EQ(advice.rfind(c.Advice, 0), 0u) << advice;
   }
 }

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +154,29 @@ TEST_F(FolderFilesTest, ASecondUpdateWaitsUntilTheFirstIsGivenBack) {
   EXPECT_THAT(Names(), testing::ElementsAre("hiscore.kst"));
 }
 
+// Runs `body` in a child process working in `folder` and returns what it returns (0 to 255).
+// Run as root, the child first becomes the unprivileged user nobody, who is given the folder and
+// everything in it, so that permissions bind it as they bind a player. -1 when that fails.
+int AsUnprivilegedIn(const fs::path& folder, const std::function<int()>& body) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() == 0) {
+    if (nobody == nullptr) return -1;
+    for (const fs::path& path : {folder, folder / "hiscore.kst"}) {
+      if (chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return -1;
+    }
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool dropped =
+        geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+                           setuid(nobody->pw_uid) == 0 && geteuid() != 0);
+    _exit(dropped && chdir(folder.c_str()) == 0 ? body() : 255);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
 TEST_F(FolderFilesTest, ReplaceKeepsThePermissionBitsAndRefusesAFileItMayNotWrite) {
   Put("hiscore.kst", "old");
   ASSERT_EQ(chmod((folder_ / "hiscore.kst").c_str(), 0600), 0);
@@ -157,9 +184,15 @@ TEST_F(FolderFilesTest, ReplaceKeepsThePermissionBitsAndRefusesAFileItMayNotWrit
   ASSERT_EQ(files.ReplaceFile("hiscore.kst", "new"), 0);
   EXPECT_EQ(fs::status(folder_ / "hiscore.kst").permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root (tests/scripts/bad_folders.sh)";
+  // Permissions do not bind root, so the refusal is played by a process that they bind.
   ASSERT_EQ(chmod((folder_ / "hiscore.kst").c_str(), 0444), 0);
-  EXPECT_EQ(files.ReplaceFile("hiscore.kst", "newer"), EACCES);
+  const int refused = AsUnprivilegedIn(folder_, [] {
+    FolderFiles in_folder("");
+    return in_folder.ReplaceFile("hiscore.kst", "newer");
+  });
+  EXPECT_EQ(refused, EACCES);
+  ASSERT_EQ(files.OpenForReading("hiscore.kst"), 0);
+  EXPECT_EQ(ReadAll(files), "new") << "a refused file is left as it was";
 }
 
 TEST_F(FolderFilesTest, ASymlinkIsFollowedAndItsTargetReplacedInItsOwnFolder) {
