@@ -110,7 +110,8 @@ add_custom_target(kestora-size
 
 # The page itself, copied beside the program, with the licences it ships under (the font's
 # acknowledgement travels with the compiled-in tables).
-set(KESTORA_PAGE_FILES web/index.html web/page.js web/controls.js LICENSE THIRD_PARTY_NOTICES.md)
+file(GLOB KESTORA_PAGE_SCRIPTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} web/*)
+set(KESTORA_PAGE_FILES ${KESTORA_PAGE_SCRIPTS} LICENSE THIRD_PARTY_NOTICES.md)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
   foreach(dir IN ITEMS ${KESTORA_SITE_DIR} ${KESTORA_CHECKED_DIR})

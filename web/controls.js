@@ -1,7 +1,8 @@
-// The player's controls around the canvas, loaded by page.js (whose keys, pace, settings and view
-// fitting they use) once the first frame is painted: the key bar for touch screens, a field that
-// takes the system keyboard's typing, hurry (held) and pause, mute and volume, fullscreen, and the
-// canvas fitted to the viewport at 4:3 again whenever the page's size or layout changes.
+// The player's controls around the canvas, loaded by page.js (whose keys, pace, settings, notices
+// and view fitting they use) once the first frame is painted: the key bar for touch screens, a
+// field that takes the system keyboard's typing, hurry (held) and pause, mute and volume, say
+// again, fullscreen, and the canvas fitted to the viewport again whenever the page's size or
+// layout changes. Each control's effect shows as a notice over the picture, and is said.
 // None of them changes what the game draws, reads or saves; the key bar and the field give the
 // game the very codes the keys they stand for give.
 'use strict';
@@ -48,9 +49,9 @@ window.addEventListener('touchstart', () => {
   if (!keyTyped && settings.keyBar === undefined && keyBar.hidden) showKeyBar(true);
 }, { passive: true });
 
-// A press on a button of the bar must not take the focus from the typing field, or the system
-// keyboard would close between the letters of a name and its Enter.
-for (const button of document.querySelectorAll('#keybar button, #controls button')) {
+// A press on a button of the bar must not take the focus from the game or the typing field, or
+// the system keyboard would close between the letters of a name and its Enter.
+for (const button of document.querySelectorAll('#keybar button, #controls button, #speak')) {
   button.addEventListener('mousedown', (event) => event.preventDefault());
 }
 for (const button of keyBar.querySelectorAll('[data-key]')) {
@@ -75,8 +76,14 @@ typingField.addEventListener('compositionend', sendTyping);
 
 // Hurry while the button is held, by mouse, pen or finger.
 function hurry(on) {
+  if (on === pace.hurried) return;
   setPace({ hurried: on });
   hurryButton.setAttribute('aria-pressed', String(on));
+  if (on) {
+    notify('Hurry', { held: true });
+  } else {
+    clearNotice('Hurry');
+  }
 }
 hurryButton.addEventListener('pointerdown', (event) => {
   hurryButton.setPointerCapture(event.pointerId);
@@ -90,6 +97,11 @@ function togglePause() {
   setPace({ paused: !pace.paused });
   pauseButton.setAttribute('aria-pressed', String(pace.paused));
   pauseButton.textContent = pace.paused ? 'Resume' : 'Pause';
+  if (pace.paused) {
+    notify('Paused', { held: true });
+  } else {
+    notify('Resumed');
+  }
 }
 pauseButton.addEventListener('click', togglePause);
 
@@ -104,13 +116,25 @@ function setSound(change) {
   saveSettings();
   showSound();
   updateTone();
+  notify(settings.muted ? 'Sound off' : `Volume ${settings.volume} of ${MAX_VOLUME}`);
+}
+
+function stepVolume(step) {
+  setSound({ muted: false, volume: Math.min(MAX_VOLUME, Math.max(0, settings.volume + step)) });
 }
 showSound();
 muteButton.addEventListener('click', () => setSound({ muted: !settings.muted }));
 volumeSlider.addEventListener('input', () => setSound({ volume: Number(volumeSlider.value) }));
 
-PAGE_KEYS.m = () => setSound({ muted: !settings.muted });
-PAGE_KEYS.p = togglePause;
+Object.assign(PAGE_KEYS, {
+  'Alt+m': () => setSound({ muted: !settings.muted }),
+  'Alt+-': () => stepVolume(-1),
+  'Alt++': () => stepVolume(1),
+  'Alt+=': () => stepVolume(1),
+  'Alt+p': togglePause,
+  Pause: togglePause,
+});
+document.getElementById('say-again').addEventListener('click', speakAgain);
 
 fullscreenButton.hidden = !document.fullscreenEnabled;
 fullscreenButton.addEventListener('click', () => {
@@ -125,4 +149,8 @@ document.addEventListener('fullscreenchange', () => {
   fitView();
 });
 window.addEventListener('resize', fitView);
+// The panel's height changes with the status line's text and "Play again".
+new ResizeObserver(() => {
+  if (panel.offsetHeight !== fittedPanelHeight) fitView();
+}).observe(panel);
 fitView();

@@ -1,7 +1,9 @@
-// The page half of the browser backend (src/platform/web/): presents frames on the canvas, turns
-// keydown events into DOS key codes, plays tones, shows how a card ended, and lets the player
-// download and upload the data files, and puts the words of every screen in a live region for
-// screen readers. The game calls the Module.kestora* functions below.
+// The page half of the browser backend (src/platform/web/): presents frames on the canvas and
+// fits it to the page, turns keydown events into DOS key codes while the game has the focus,
+// plays tones, shows how a card ended and notices over the picture, and puts the words of every
+// screen in live regions for screen readers. The game calls the Module.kestora* functions below.
+// The rest comes once the first frame is painted: controls.js, files.js (the data files) and
+// help.js.
 'use strict';
 
 // The game's WebAssembly is compiled while the rest of the page loads and runs (index.html has
@@ -56,10 +58,11 @@ const upscaled = document.createElement('canvas');
 const upscaledContext = upscaled.getContext('2d');
 const statusLine = document.getElementById('status');
 const playAgainButton = document.getElementById('again');
-const uploadInput = document.getElementById('upload');
-const restoreButton = document.getElementById('restore');
 const speechRegion = document.getElementById('speech');
 const speakSwitch = document.getElementById('speak');
+// The picture, which takes the game's keys while it has the focus, as it has at the start.
+const gameBox = document.getElementById('game');
+gameBox.focus({ preventScroll: true });
 
 // How long the page says that a card was resumed.
 const RESUMED_NOTE_MS = 6000;
@@ -92,7 +95,7 @@ function keepInLog(log, entry) {
 }
 
 function deliverKey(code) {
-  newCardOffered = false;
+  endNewCardOffer();
   keepInLog(window.kestora.delivered, code);
   return code;
 }
@@ -145,21 +148,56 @@ function queueCodes(codes) {
   return true;
 }
 
-// The picture as large as the viewport holds at 4:3 with the key bar and the controls under it, in
-// whole device pixels (its height follows from its aspect ratio), drawn at the device's
-// resolution. The bar and the controls are as wide as the page, so their height does not depend
-// on the picture's.
-const controlsRow = document.getElementById('controls');
+// The picture as large as the viewport holds at 4:3 beside the panel (the key bar, the controls,
+// the status line, "Play again" and the links), in whole device pixels, drawn at the device's
+// resolution. The panel goes under the picture, across the page, or beside it, as wide as the
+// picture leaves it (a phone held sideways, a wide screen): whichever shows the larger picture.
+const pageBox = document.getElementById('page');
+const panel = document.getElementById('panel');
 const PAGE_PADDING = 8;
+const GAP = 8;
 const SMALLEST_WIDTH = 160;
+const NARROWEST_PANEL = 200;
+let fittedPanelHeight = 0;
+
+function panelHeightAt(width) {
+  panel.style.width = `${Math.floor(width)}px`;
+  return panel.offsetHeight;
+}
+
+function widthUnder(room) {
+  return Math.min(room.width, ((room.height - GAP - panelHeightAt(room.width)) * 4) / 3);
+}
+
+// The widest picture whose panel beside it fits the height, found to the pixel.
+function widthBeside(room) {
+  let fits = 0;
+  let tooWide = Math.floor(Math.min((room.height * 4) / 3, room.width - GAP - NARROWEST_PANEL)) + 1;
+  while (tooWide - fits > 1) {
+    const width = Math.floor((fits + tooWide) / 2);
+    if (panelHeightAt(room.width - GAP - width) <= room.height) {
+      fits = width;
+    } else {
+      tooWide = width;
+    }
+  }
+  return fits;
+}
 
 function fitView() {
-  const viewBox = view.getBoundingClientRect();
-  const under = controlsRow.getBoundingClientRect().bottom - viewBox.bottom;
-  const height = innerHeight - 2 * PAGE_PADDING - under;
-  const room = Math.min(innerWidth - 2 * PAGE_PADDING, (height * 4) / 3);
-  const width = Math.floor(Math.max(room, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
-  view.style.width = `${width}px`;
+  const room = { width: innerWidth - 2 * PAGE_PADDING, height: innerHeight - 2 * PAGE_PADDING };
+  pageBox.classList.add('beside');
+  const besideWidth = widthBeside(room);
+  pageBox.classList.remove('beside');
+  const underWidth = widthUnder(room);
+  const beside = besideWidth > underWidth;
+  pageBox.classList.toggle('beside', beside);
+  panelHeightAt(beside ? room.width - GAP - besideWidth : room.width);
+  const fitted = Math.max(besideWidth, underWidth);
+  const width = Math.floor(Math.max(fitted, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
+  gameBox.style.width = `${width}px`;
+  gameBox.style.fontSize = `${Math.max(12, Math.round(width / 32))}px`;
+  fittedPanelHeight = panel.offsetHeight;
   const shown = view.getBoundingClientRect();
   view.width = Math.round(shown.width * devicePixelRatio);
   view.height = Math.round(shown.height * devicePixelRatio);
@@ -276,21 +314,48 @@ function useSettings() {
 }
 
 // Speech: the game gives the words of each screen at every key read that has something new; with
-// the switch on they go to the live region, which a screen reader announces. The switch is on
-// unless the player turned it off: the region is heard only by screen readers. The words of the
-// whole screen on view come with every key read, for Alt+R and the switch.
+// the switch on they go to a live region, which a screen reader announces. The switch is on
+// unless the player turned it off: the regions are heard only by screen readers. Words that
+// answer the player's key interrupt what is being said (assertive); news the player did not ask
+// for waits its turn (polite). The words of the whole screen on view come with every key read,
+// for "say again" and the switch.
+const speechRegions = { assertive: speechRegion, polite: document.getElementById('speech-polite') };
 let screenWords = '';
 
-function speak(words) {
-  useSettings();
-  speechRegion.textContent = speakSwitch.checked ? words : '';
+// Puts `words` in the live region; the same words as the last ones there are still a change a
+// screen reader announces, as every other repeat ends in a no-break space.
+function announce(words, polite = false) {
+  const region = speechRegions[polite ? 'polite' : 'assertive'];
+  const repeat = words !== '' && region.textContent.replace(/\u00A0$/, '') === words;
+  region.textContent = repeat && !region.textContent.endsWith('\u00A0') ? `${words}\u00A0` : words;
 }
 
-// The screen on view said again: the region is emptied first, or a screen reader would not hear
-// a change.
+function speak(words, polite = false) {
+  useSettings();
+  if (speakSwitch.checked) announce(words, polite);
+}
+
 function speakAgain() {
-  speechRegion.textContent = '';
-  setTimeout(() => speak(screenWords), 50);
+  speak(screenWords);
+}
+
+// Notices over the picture, drawn by the page and never into the game's frame: what a page key
+// or control did (paused, sound off, volume, hurry, speech on or off, a resumed card). Each shows
+// for NOTICE_MS and fades, unless it is held until cleared (paused, hurry); each is said too.
+const NOTICE_MS = 2500;
+const noticeBox = document.getElementById('notice');
+let noticeTimer = null;
+
+function notify(text, { held = false, polite = false, ms = NOTICE_MS } = {}) {
+  noticeBox.textContent = text;
+  noticeBox.classList.add('shown');
+  clearTimeout(noticeTimer);
+  if (!held) noticeTimer = setTimeout(() => clearNotice(text), ms);
+  speak(text, polite);
+}
+
+function clearNotice(text) {
+  if (noticeBox.textContent === text) noticeBox.classList.remove('shown');
 }
 
 function setSpeaking(on) {
@@ -298,30 +363,72 @@ function setSpeaking(on) {
   speakSwitch.checked = on;
   settings.speak = on;
   saveSettings();
-  speak(on ? screenWords : '');
+  notify(on ? 'Speech on' : 'Speech off');
+  if (on) {
+    speak(screenWords);
+  } else {
+    announce('Speech off');
+  }
 }
 
 speakSwitch.addEventListener('change', () => setSpeaking(speakSwitch.checked));
 
-// Right after a card was resumed, Alt+N throws it away (with its journal) for a new card.
-function startNewCard() {
+// Right after a card was resumed, Alt+N throws it away (with its journal) for a new card; the
+// offer ends at the card's next key.
+const RESUMED_NOTE = 'Card resumed; Alt+N starts a new card instead.';
+
+function endNewCardOffer() {
   if (!newCardOffered) return;
   newCardOffered = false;
+  clearNotice(RESUMED_NOTE);
+  if (statusLine.textContent === RESUMED_NOTE) showStatus('', false);
+}
+
+function startNewCard() {
+  if (!newCardOffered) return;
+  endNewCardOffer();
   abandonRunningCard();
 }
 
-// The page's own keys, which the game never sees.
+// The page's own keys, which the game never sees, by their name with "Alt+" where Alt is held;
+// controls.js and help.js add theirs.
 const PAGE_KEYS = {
-  n: startNewCard,
-  r: speakAgain,
-  s: () => {
+  'Alt+n': startNewCard,
+  'Alt+r': speakAgain,
+  'Alt+s': () => {
     useSettings();
     setSpeaking(!speakSwitch.checked);
   },
 };
 
+function pageKeyName(event) {
+  if (event.ctrlKey || event.metaKey) return '';
+  return event.altKey ? `Alt+${event.key.toLowerCase()}` : event.key;
+}
+
+// The game takes keys only while it has the focus: the picture (given the focus at the start and
+// by a click or a tap on it) or the field that takes the system keyboard's typing. Otherwise Tab,
+// Space and Enter work the page's controls. Shift+Tab leaves the game for the controls, and Tab
+// comes back to it; a game key pressed where nothing has the focus says how to give it back.
+let keyCatcher = null;  // takes every key before the game and the page (the help overlay)
+
+function gameHasFocus() {
+  const focused = document.activeElement;
+  return focused === gameBox || focused?.id === 'typing';
+}
+
+function leaveGame() {
+  [...panel.querySelectorAll('button, input, a')].find((control) => control.checkVisibility())
+    ?.focus();
+}
+
 window.addEventListener('keydown', (event) => {
-  const pageKey = event.altKey && !event.ctrlKey && !event.metaKey && PAGE_KEYS[event.key];
+  if (keyCatcher && !['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) {
+    event.preventDefault();
+    keyCatcher(event);
+    return;
+  }
+  const pageKey = PAGE_KEYS[pageKeyName(event)];
   if (pageKey) {
     event.preventDefault();
     pageKey();
@@ -329,7 +436,17 @@ window.addEventListener('keydown', (event) => {
   }
   if (!cardRunning) return;
   const codes = dosCodes(event);
-  if (codes && queueCodes(codes)) event.preventDefault();
+  if (!codes) return;
+  if (!gameHasFocus()) {
+    if (document.activeElement === document.body) notify('Click the picture to play');
+    return;
+  }
+  event.preventDefault();
+  if (event.key === 'Tab' && event.shiftKey) {
+    leaveGame();
+    return;
+  }
+  queueCodes(codes);
 });
 
 function abandonRunningCard() {
@@ -343,214 +460,35 @@ function abandonRunningCard() {
   }
 }
 
-// The data files, kept in IndexedDB by the game (src/platform/web/web_files.cpp).
-const DATA_FOLDER = '/kestora';
-const UPLOAD_FOLDER = '/upload';
-
-// Only the data folder is synced: the card's journal, in a folder of its own, is the game's.
-function syncData() {
-  return Module.kestoraSyncFolder(DATA_FOLDER, false);
-}
-
-// Reads the folder again from IndexedDB, as other tabs of the page may have saved it since.
-function loadData() {
-  return Module.kestoraSyncFolder(DATA_FOLDER, true);
-}
-
-// Every tab of the page keeps the data files in one IndexedDB. Whoever reads them to write them
-// back (a card's save, an upload, a restore) holds this Web Lock from the fresh read to the end
-// of the write, so that no tab writes back files another has changed in between.
-const DATA_LOCK = 'kestora-data-files';
-let releaseDataLock = null;  // gives back the lock this tab holds
-let releaseTimer = null;     // an update's end gives the lock back at the page's next turn
-
-function takeDataLock() {
-  if (!navigator.locks) return Promise.resolve(() => {});  // no other tab can hold it either
-  return new Promise((held) => {
-    navigator.locks.request(DATA_LOCK, () => new Promise((release) => held(release)))
-      .catch(() => held(() => {}));  // refused (an opaque origin): go on without it
-  });
-}
-
-async function withDataLock(work) {
-  const release = await takeDataLock();
-  try {
-    return await work();
-  } finally {
-    release();
-  }
-}
-
-// An update that starts before the page has had a turn since the last one ended (the card saves
-// hiscore.kst, then players.kst) keeps the lock, so an upload cannot come between the two.
-async function beginUpdate(name, synced) {
-  if (releaseTimer !== null) {
-    clearTimeout(releaseTimer);
-    releaseTimer = null;
-  } else {
-    releaseDataLock = await takeDataLock();
-  }
-  if (name === 'players.kst') {
-    forgetRestorable();
-    announcePlayersWrite();
-  }
-  if (synced && !await loadData()) {
-    endUpdateNow();
-    return 1;
-  }
-  return 0;
-}
-
-function endUpdateNow() {
-  releaseTimer = null;
-  const release = releaseDataLock;
-  releaseDataLock = null;
-  if (release) release();
-}
-
-function endUpdate() {
-  releaseTimer = setTimeout(endUpdateNow, 0);
-}
-
-// The players file an upload replaced, and the upload itself, until the next card's end saves
-// over it: one click on "Restore" puts the old file back, if players.kst is still the upload.
-let restorable = null;
-
-function forgetRestorable() {
-  restorable = null;
-  restoreButton.hidden = true;
-}
-
-// Other tabs of the page hear of every players.kst this tab writes, and take back their offer to
-// restore the file before their upload: it would undo this write. (Without IndexedDB each tab
-// has files of its own, and another tab's write changes nothing here.)
-const playersWrites = typeof BroadcastChannel === 'function'
-  ? new BroadcastChannel('kestora-players-file') : null;
-playersWrites?.addEventListener('message', () => {
-  if (!storageNote) forgetRestorable();
-});
-
-function announcePlayersWrite() {
-  playersWrites?.postMessage('written');
-}
-
-const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
-
-async function download(name) {
-  if (!filesReady) return;
-  if (!storageNote) await withDataLock(loadData);
-  const path = `${DATA_FOLDER}/${name}`;
-  if (!FS.analyzePath(path).exists) {
-    showStatus(`${name} does not exist yet: it is written at the end of a card.`, false);
-    return;
-  }
-  const url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'text/plain' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(url), 1000);
-}
-
-// A players file is 50 short lines; anything much larger is not one and is not read in.
-const MAX_UPLOAD_BYTES = 64 * 1024;
-
-// Replaces the stored players.kst with `bytes` under the data lock, from a fresh read; given
-// `onlyOver`, only when the stored file is exactly that. Resolves with the file found (null when
-// there was none), whether it was replaced, and whether IndexedDB kept the new one.
-function replacePlayersFile(bytes, onlyOver = null) {
-  const target = `${DATA_FOLDER}/players.kst`;
-  return withDataLock(async () => {
-    if (!storageNote) await loadData();
-    const previous = FS.analyzePath(target).exists ? FS.readFile(target) : null;
-    if (onlyOver && !(previous && sameBytes(previous, onlyOver))) {
-      return { previous, replaced: false };
-    }
-    announcePlayersWrite();
-    FS.writeFile(`${target}.new`, bytes);
-    FS.rename(`${target}.new`, target);
-    const kept = await syncData();
-    return { previous, kept, replaced: true };
-  });
-}
-
-// Checks an uploaded players.kst with the game's own reader; only a well-formed file replaces
-// the stored one. It is stored once no save is under way (in this tab or another), and the card
-// in progress, which would save over it when it ends, is abandoned: a new card starts with the
-// uploaded statistics. The file it replaced stays restorable until the next card's end.
-async function upload(file) {
-  if (!filesReady) return;
-  if (file.size > MAX_UPLOAD_BYTES) {
-    showStatus(`The upload was not used: ${file.size} bytes is too large for a players file.`,
-               true);
-    return;
-  }
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  if (!FS.analyzePath(UPLOAD_FOLDER).exists) FS.mkdir(UPLOAD_FOLDER);
-  const staged = `${UPLOAD_FOLDER}/players.kst`;
-  FS.writeFile(staged, bytes);
-  const code = Module._kestora_check_upload();
-  FS.unlink(staged);
-  if (code !== 0) return;  // the game has shown its report
-  const { previous, kept } = await replacePlayersFile(bytes);
-  const restarting = cardRunning;
-  abandonRunningCard();
-  restorable = previous === null ? null : { previous, uploaded: bytes };
-  restoreButton.hidden = previous === null;
-  const used = restarting ? 'a new card starts with it' : 'the next card uses it';
-  showStatus(kept ? `players.kst uploaded: ${used}.`
-                  : `players.kst uploaded (${used}), but this browser cannot keep it after this visit.`,
-             !kept);
-}
-
-// Puts back the file an upload replaced, but only over the upload itself: a card another tab has
-// saved since then keeps its counts.
-async function restorePrevious() {
-  if (restorable === null) return;
-  const { previous, uploaded } = restorable;
-  forgetRestorable();
-  const { kept, replaced } = await replacePlayersFile(previous, uploaded);
-  if (!replaced) {
-    showStatus('The previous players.kst was not restored: players.kst has changed since the '
-               + 'upload (another tab has saved a card or uploaded a file).', true);
-    return;
-  }
-  const restarting = cardRunning;
-  abandonRunningCard();
-  const used = restarting ? 'a new card starts with it' : 'the next card uses it';
-  showStatus(kept ? `The previous players.kst is back: ${used}.`
-                  : `The previous players.kst is back (${used}), but this browser cannot keep it after this visit.`,
-             !kept);
-}
-
-for (const link of document.querySelectorAll('[data-file]')) {
-  link.addEventListener('click', (event) => {
-    event.preventDefault();
-    download(link.dataset.file);
-  });
-}
-restoreButton.addEventListener('click', restorePrevious);
-uploadInput.addEventListener('change', () => {
-  const file = uploadInput.files[0];
-  uploadInput.value = '';
-  if (file) upload(file);
-});
 playAgainButton.addEventListener('click', () => {
   playAgainButton.hidden = true;
+  gameBox.focus();
   if (playAgain) playAgain();
 });
 
-// What the first frame does not need waits until it is painted: the settings, and the controls
-// around the canvas (controls.js).
+// What the first frame does not need waits until it is painted: the settings, and the scripts
+// of the controls around the canvas, of the data files and of the help; whatever of them the
+// game calls waits for them (whenLoaded).
+const LATER_SCRIPTS = ['controls.js', 'files.js', 'help.js'];
+let painted;
+const laterScripts = new Promise((resolve) => { painted = resolve; })
+  .then(() => Promise.all(LATER_SCRIPTS.map((name) => new Promise((loaded) => {
+    const script = document.createElement('script');
+    script.src = name;
+    script.addEventListener('load', loaded);
+    document.body.append(script);
+  }))));
 let controlsReady = false;
+laterScripts.then(() => { controlsReady = true; });
+
+function whenLoaded(work) {
+  return laterScripts.then(work);
+}
 
 function afterFirstPaint() {
   window.kestora.firstFrameMs = performance.now();
   useSettings();
-  const controls = document.createElement('script');
-  controls.src = 'controls.js';
-  controls.addEventListener('load', () => { controlsReady = true; });
-  document.body.append(controls);
+  painted();
 }
 
 var Module = {
@@ -585,8 +523,8 @@ var Module = {
     requestAnimationFrame(() => setTimeout(afterFirstPaint, 0));
   },
   kestoraAbandoned() { return abandonCard; },
-  kestoraBeginUpdate: beginUpdate,
-  kestoraEndUpdate: endUpdate,
+  kestoraBeginUpdate: (name, synced) => whenLoaded(() => beginUpdate(name, synced)),
+  kestoraEndUpdate: () => whenLoaded(() => endUpdate()),
   kestoraNextKey() {
     if (abandonCard) return Promise.resolve(-1);
     return new Promise((resolve) => {
@@ -613,9 +551,10 @@ var Module = {
     keepInLog(window.kestora.tones, 0);
     playTone(0);
   },
-  kestoraSay(words) {
+  // `polite`: words the player's key did not ask for, which wait for what is being said.
+  kestoraSay(words, polite) {
     keepInLog(window.kestora.said, words);
-    speak(words);
+    speak(words, Boolean(polite));
   },
   kestoraScreenWords(words) {
     screenWords = words;
@@ -642,13 +581,18 @@ var Module = {
     showStatus(warnings.join('\n'), true);
   },
   kestoraStorageUnavailable() {
-    storageNote = 'This browser does not keep files for this page: your statistics and champions '
-                  + 'last until the page is closed. Download them below to keep them.';
+    storageNote = 'This browser does not keep files for this page: the card plays with files '
+                  + 'kept for this visit only. Download them below to keep them.';
     showStatus(storageNote, true);
   },
-  kestoraFilesReady() { filesReady = true; },
+  kestoraFilesReady() {
+    filesReady = true;
+    whenLoaded(() => filesMounted());
+  },
   kestoraRejectUpload(text) { showStatus(`The upload was not used: ${text}`, true); },
+  // A new card has the keys, wherever the player was on the page.
   kestoraCardStarted() {
+    gameBox.focus({ preventScroll: true });
     playTone(0);
     keyQueue.length = 0;
     abandonCard = false;
@@ -658,17 +602,17 @@ var Module = {
     window.kestora.cards += 1;
     window.kestora.exitCode = null;
   },
-  // The card the journal held is back on its screen: the status line and the tab's title say
-  // so for a few seconds, and how to start afresh.
+  // The card the journal held is back on its screen: a notice, the status line and the tab's
+  // title say so for a few seconds, and how to start afresh, until the card's next key.
   kestoraCardResumed() {
     newCardOffered = true;
-    const note = 'The card was resumed where it stopped; Alt+N starts a new card instead.';
     const title = document.title;
-    showStatus(note, false);
+    showStatus(RESUMED_NOTE, false);
+    notify(RESUMED_NOTE, { ms: RESUMED_NOTE_MS, polite: true });
     document.title = 'Kes-Tora: card resumed (Alt+N: new card)';
     setTimeout(() => {
       document.title = title;
-      if (statusLine.textContent === note) showStatus('', false);
+      if (statusLine.textContent === RESUMED_NOTE) showStatus('', false);
     }, RESUMED_NOTE_MS);
   },
   kestoraCardEnded(code) {

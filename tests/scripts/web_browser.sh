@@ -44,7 +44,8 @@ if [ ! -f node_modules/playwright-core/package.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
 export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source"
-KESTORA_WEB="$source/build-web/site" node --test --test-reporter=spec web.test.mjs
+KESTORA_WEB="$source/build-web/site" node --test --test-concurrency=1 --test-reporter=spec \
+  web.test.mjs page.test.mjs
 KESTORA_WEB="$source/build-web/checked" exec node --test --test-reporter=spec \
   --test-name-pattern='headless runner.s pixels at every key read|comes back on the same screen|two tabs each finishing' \
   web.test.mjs

@@ -43,10 +43,11 @@ export function launchBrowser() {
   });
 }
 
-// A phone held upright: its viewport, a touch screen and no mouse.
+// A phone held upright and sideways: its viewport, a touch screen and no mouse.
 export const PHONE = {
   viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2,
 };
+export const PHONE_SIDEWAYS = { ...PHONE, viewport: { width: 844, height: 390 } };
 
 // A new page in a fresh browser profile (its own IndexedDB) with the context `options` (a
 // device), with `initScript` run before the page's own; the page errors are collected.

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  compareCanvasWithPng, keyBarPresses, launchBrowser, openPage, PHONE, playScript, readPageFile,
+  compareCanvasWithPng, keyBarPresses, launchBrowser, openPage, PHONE, PHONE_SIDEWAYS, playScript, readPageFile,
   removeHeadlessRuns, runHeadless, scriptPresses, serveSite, shotName, sourceDir, waitForKeyRead,
   waitForPageReady, waitsBeforeReads,
 } from './harness.mjs';
@@ -156,7 +156,7 @@ describe('a whole card', () => {
 
 describe('a card cut off by a reload', () => {
   const canvasPicture = (page) => page.evaluate(() => document.getElementById('screen').toDataURL());
-  const resumedNote = /^The card was resumed where it stopped; Alt\+N starts a new card instead\.$/;
+  const resumedNote = /^Card resumed; Alt\+N starts a new card instead\.$/;
 
   test('comes back on the same screen, at a read-back and in a game, and ends with the uncut files',
     async () => {
@@ -174,6 +174,7 @@ describe('a card cut off by a reload', () => {
         await waitForKeyRead(page, 0);
         assert.equal(await canvasPicture(page), before, `after ${cut} more presses`);
         assert.match(await page.textContent('#status'), resumedNote);
+        assert.match(await page.textContent('#notice.shown'), resumedNote);
         assert.match(await page.title(), /card resumed/);
       }
       await playScript(page, presses);
@@ -199,6 +200,8 @@ describe('a card cut off by a reload', () => {
       await page.keyboard.press('Alt+n');
       await page.waitForFunction(() => window.kestora.cards === 2);
       await waitForKeyRead(page, 0);
+      assert.equal(await page.textContent('#status'), '', 'the offer is over');
+      assert.ok(await page.isHidden('#notice.shown'), 'the offer is over');
       assert.equal((await compareCanvasWithPng(page, title)).differing, 0, 'no new card');
       assert.equal(await readPageFile(page, 'kestora.journal'), '');
       assert.equal(await readPageFile(page, 'players.kst'), FRESH_PLAYERS);
@@ -213,14 +216,15 @@ describe('a card cut off by a reload', () => {
 });
 
 describe('speech', () => {
-  // Keeps every text the live region takes, as a screen reader would hear it.
-  // The whole document is watched from the start: the game may speak before DOMContentLoaded.
+  // Keeps every text the live region takes, as a screen reader would hear it (without the
+  // no-break space that makes a repeat a change). The whole document is watched from the start:
+  // the game may speak before DOMContentLoaded.
   const LISTEN = () => {
     window.heard = [];
     new MutationObserver((mutations) => {
       const region = document.getElementById('speech');
       if (region && region.textContent && mutations.some((m) => region.contains(m.target))) {
-        window.heard.push(region.textContent);
+        window.heard.push(region.textContent.replace(/\u00A0$/, ''));
       }
     }).observe(document, { childList: true, characterData: true, subtree: true });
   };
@@ -234,7 +238,8 @@ describe('speech', () => {
       assert.match(await page.getAttribute('#screen', 'aria-label'), /Kes-Tora/);
       await playScript(page, scriptPresses(CARD_WITH_A_BET), async (p) => {
         const heard = await p.evaluate(() => window.heard);
-        assert.equal(await p.textContent('#speech'), heard.at(-1), 'the region holds the last words');
+        assert.equal((await p.textContent('#speech')).replace(/\u00A0$/, ''), heard.at(-1),
+          'the region holds the last words');
       });
       const heard = await page.evaluate(() => window.heard);
       assert.ok(reference.speech.length > 40, `${reference.speech.length} lines spoken`);
@@ -254,11 +259,11 @@ describe('speech', () => {
       assert.ok(await page.isChecked('#speak'), 'on at the first visit');
       assert.match(await page.textContent('#speech'), /^Kes-Tora/);
       await page.keyboard.press('Alt+s');
-      assert.equal(await page.textContent('#speech'), '');
+      assert.equal(await page.textContent('#speech'), 'Speech off');
       assert.equal(await page.isChecked('#speak'), false);
       await page.keyboard.press('s');
       await waitForKeyRead(page, 1);
-      assert.equal(await page.textContent('#speech'), '', 'silent while switched off');
+      assert.equal(await page.textContent('#speech'), 'Speech off', 'silent while switched off');
 
       // The reload resumes the card on the screen it had reached.
       await page.reload();
@@ -372,6 +377,72 @@ describe('data files', () => {
     await context.close();
   });
 
+  test('an upload that is not a players file is used only when the player says so, told what it changes',
+    async () => {
+      const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+      const careers = '3 1 0 9\r\n'.repeat(50);
+      await upload(page, careers);
+      await page.waitForFunction(() => window.kestora.cards === 2);
+      assert.equal(await page.locator('dialog').count(), 0, 'a players file is used without a question');
+      const cases = [
+        ['', /it holds no numbers\. Using it sets the careers of 50 players to nothing \(450 games played\)\. Use it anyway\?$/],
+        ['5 5 5 5\r\n', /it has 1 line of numbers where the stored players\.kst has 50\. Using it sets the careers of 49 players to nothing \(441 games played\) and changes the records of 1 other player\./],
+        [`${'3 1 0 9\r\n'.repeat(49)}3 1 0\r\n`, /it has 3 numbers on line 50, not four\. Using it changes the records of 1 player\./],
+        [`${careers}${'0 0 0 0\r\n'.repeat(10)}`, /it has 60 lines of numbers, not 50\. Using it changes no player's record\./],
+        ['\0'.repeat(200), /it holds 200 NUL bytes and holds no numbers\. Using it sets the careers of 50 players to nothing/],
+      ];
+      for (const [text, question] of cases) {
+        await upload(page, text);
+        await page.waitForSelector('dialog[open]');
+        assert.match(await page.textContent('dialog p'), /^This file does not look like a players file: /);
+        assert.match(await page.textContent('dialog p'), question);
+        if (text !== cases.at(-1)[0]) {
+          await page.keyboard.press('y');
+          await page.click('dialog button[value="keep"]');
+          await page.waitForSelector('#status:text-is("The upload was not used: players.kst is unchanged.")');
+          assert.equal(await readPageFile(page, 'players.kst'), careers);
+        }
+      }
+      assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [], 'the game had no key');
+      await page.click('dialog button[value="use"]');
+      await page.waitForFunction(() => window.kestora.cards === 3);
+      await page.waitForSelector('#status:text-is("players.kst uploaded: a new card starts with it.")');
+      assert.deepEqual(await page.evaluate(() => Array.from(FS.readFile('/kestora/players.kst'))),
+        new Array(200).fill(0));
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+  test('the players.kst an upload replaced is restorable after a reload and in another tab, until a card ends',
+    async () => {
+      const { context, page: first, errors } = await openPage(browser, `${site.base}?instant`);
+      const uploaded = '3 1 0 9\r\n'.repeat(50);
+      await upload(first, uploaded);
+      await first.waitForFunction(() => window.kestora.cards === 2);
+      await first.reload();
+      await waitForPageReady(first);
+      assert.ok(await first.isVisible('#restore'), 'kept across a reload');
+      const second = await context.newPage();
+      second.on('pageerror', (error) => errors.push(error.message));
+      await second.goto(`${site.base}?instant`);
+      await waitForPageReady(second);
+      assert.ok(await second.isVisible('#restore'), 'offered in another tab');
+      await second.click('#restore');
+      await second.waitForFunction(() => window.kestora.cards === 2);
+      assert.equal(await readPageFile(second, 'players.kst'), FRESH_PLAYERS);
+      await first.waitForSelector('#restore', { state: 'hidden' });
+
+      await upload(first, uploaded);
+      await second.waitForSelector('#restore', { state: 'visible' });
+      await playScript(second, scriptPresses(SHORT_CARD));
+      await first.waitForSelector('#restore', { state: 'hidden' });
+      await first.reload();
+      await waitForPageReady(first);
+      assert.ok(await first.isHidden('#restore'), 'gone for good once a card has saved');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
   test('a well-formed upload replaces players.kst and starts a new card with it', async () => {
     const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
     const uploaded = '3 1 0 9\r\n'.repeat(50);
@@ -461,19 +532,26 @@ describe('data files', () => {
       await context.close();
     });
 
-  test('without IndexedDB the page says so, and the card plays and saves for the visit', async () => {
-    const noStorage = () => Object.defineProperty(window, 'indexedDB', {
+  // IndexedDB that refuses to open, and none at all (where emscripten's IDBFS would abort).
+  const NO_STORAGE = [
+    ['refuses to open', () => Object.defineProperty(window, 'indexedDB', {
       value: { open() { throw new Error('storage is off'); } },
+    })],
+    ['is missing', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
+  ];
+  for (const [how, noStorage] of NO_STORAGE) {
+    test(`where IndexedDB ${how} the page says so, and the card plays and saves for the visit`, async () => {
+      const { context, page, errors } = await openPage(browser, `${site.base}?instant`, noStorage);
+      assert.match(await page.textContent('#status'),
+        /^This browser does not keep files for this page: the card plays with files kept for this visit only\./);
+      await playScript(page, scriptPresses(SHORT_CARD));
+      assert.match(await page.textContent('#status'),
+        /^The card is over\.\nThis browser does not keep files/, 'no save is reported as failed');
+      assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 8);
+      assert.deepEqual(errors, []);
+      await context.close();
     });
-    const { context, page, errors } = await openPage(browser, `${site.base}?instant`, noStorage);
-    assert.match(await page.textContent('#status'), /^This browser does not keep files/);
-    await playScript(page, scriptPresses(SHORT_CARD));
-    assert.match(await page.textContent('#status'),
-      /^The card is over\.\nThis browser does not keep files/, 'no save is reported as failed');
-    assert.equal(gamesPlayed(parsePlayersFile(await readPageFile(page, 'players.kst'))), 8);
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
+  }
 
   test('two tabs each finishing a card keep both cards\' games and champions', async () => {
     const { context, page: first, errors } = await openPage(browser, `${site.base}?instant`);
@@ -697,19 +775,28 @@ describe('timing', () => {
 });
 
 describe('touch and the page controls', () => {
-  test('a whole card is played on a phone with the key bar alone, the headless pixels at every read',
-    async () => {
-      const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
-      assert.equal(reference.code, 0, reference.stderr);
-      const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK, null, PHONE);
-      assert.ok(await page.isVisible('#keybar'), 'the bar is shown on a touch screen');
-      await assertHeadlessPixelsAtEveryRead(page, reference, keyBarPresses(CARD_WITH_A_BET));
-      assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
-      assert.equal(await readPageFile(page, 'players.kst'),
-        fs.readFileSync(path.join(reference.dir, 'players.kst'), 'utf8'));
-      assert.deepEqual(errors, []);
-      await context.close();
-    });
+  for (const [held, device] of [['upright', PHONE], ['sideways', PHONE_SIDEWAYS]]) {
+    test(`a whole card is played on a phone held ${held} with the key bar alone, the headless pixels at every read`,
+      async () => {
+        const reference = runHeadless(CARD_WITH_A_BET, FRESH_PLAYERS);
+        assert.equal(reference.code, 0, reference.stderr);
+        const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK, null, device);
+        assert.ok(await page.isVisible('#keybar'), 'the bar is shown on a touch screen');
+        const [picture, bar] = await Promise.all(['#game', '#keybar']
+          .map((selector) => page.locator(selector).boundingBox()));
+        if (held === 'sideways') {
+          assert.ok(bar.x >= picture.x + picture.width, 'the bar is beside the picture');
+        } else {
+          assert.ok(bar.y >= picture.y + picture.height, 'the bar is under the picture');
+        }
+        await assertHeadlessPixelsAtEveryRead(page, reference, keyBarPresses(CARD_WITH_A_BET));
+        assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
+        assert.equal(await readPageFile(page, 'players.kst'),
+          fs.readFileSync(path.join(reference.dir, 'players.kst'), 'utf8'));
+        assert.deepEqual(errors, []);
+        await context.close();
+      });
+  }
 
   test('each key of the bar gives its key\'s codes; the bar is shown on touch screens, and hiding it is remembered',
     async () => {
@@ -744,34 +831,71 @@ describe('touch and the page controls', () => {
       await desktop.context.close();
     });
 
-  test('the canvas fits the viewport at 4:3 in either orientation, the bar and controls in view; fullscreen',
-    async () => {
-      const { context, page } = await openPage(browser, `${site.base}?instant`, null, PHONE);
-      for (const [width, height] of [[390, 844], [844, 390], [768, 1024], [1024, 768], [320, 480]]) {
-        await page.setViewportSize({ width, height });
-        await page.evaluate(() => new Promise(requestAnimationFrame));
-        const box = await page.evaluate(() => {
-          const rect = (id) => document.getElementById(id).getBoundingClientRect();
-          return { canvas: rect('view'), controls: rect('controls'), keybar: rect('keybar') };
-        });
-        const size = `${width} x ${height}`;
-        assert.ok(Math.abs((box.canvas.width * 3) / 4 - box.canvas.height) < 0.5,
-          `${size}: the canvas is ${box.canvas.width} x ${box.canvas.height}`);
-        assert.ok(box.canvas.left >= 0 && box.canvas.right <= width, `${size}: canvas too wide`);
-        assert.ok(box.keybar.bottom <= box.controls.top && box.controls.bottom <= height,
-          `${size}: the controls end at ${box.controls.bottom}`);
-        // As large as it can be: either the width or the height is used up.
-        assert.ok(box.canvas.width >= width - 17 || box.controls.bottom >= height - 9,
-          `${size}: the canvas of ${box.canvas.width} wide could be larger`);
-      }
-      await page.tap('#fullscreen');
-      await page.waitForSelector('#fullscreen[aria-pressed="true"]');
-      assert.ok(await page.evaluate(() => document.fullscreenElement === document.documentElement));
-      await page.tap('#fullscreen');
-      await page.waitForSelector('#fullscreen[aria-pressed="false"]');
-      assert.ok(await page.evaluate(() => document.fullscreenElement === null));
-      await context.close();
-    });
+  // Everything the page shows, in view without scrolling, at the end of a card with a warning
+  // under its report (the status line's longest text); the picture at 4:3, as large as the
+  // room the panel leaves.
+  const LAYOUTS = [
+    ['a laptop', { viewport: { width: 1366, height: 768 } }],
+    ['a laptop', { viewport: { width: 1280, height: 800 } }],
+    ['a desktop', { viewport: { width: 1920, height: 1080 } }],
+    ['a phone upright', PHONE],
+    ['a phone sideways', PHONE_SIDEWAYS],
+    ['a small phone', { ...PHONE, viewport: { width: 320, height: 568 } }],
+    ['a tablet', { ...PHONE, viewport: { width: 1024, height: 768 } }],
+  ];
+  for (const [device, options] of LAYOUTS) {
+    const { width, height } = options.viewport;
+    test(`on ${device} at ${width} x ${height}, the picture, the status, "Play again" and every control are in view`,
+      async () => {
+        const { context, page, errors } = await openPage(browser, `${site.base}?instant`, null, options);
+        await playScript(page, scriptPresses(SHORT_CARD));
+        await page.evaluate(() => Module.kestoraShowWarning(
+          'Could not save players.kst: No space left on device; the card is saved at the next start.'));
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const boxes = await page.evaluate(() => Object.fromEntries(
+          ['game', 'keybar', 'controls', 'status', 'again'].map((id) => {
+            const element = document.getElementById(id);
+            return [id, element.checkVisibility() ? element.getBoundingClientRect().toJSON() : null];
+          }).concat([...document.querySelectorAll('#panel button, #panel a, #panel label')]
+            .filter((element) => element.checkVisibility())
+            .map((element, i) => [`control ${i} (${element.textContent.trim()})`,
+              element.getBoundingClientRect().toJSON()]))));
+        assert.ok(boxes.again && boxes.status.height > 0, 'the end of the card is shown');
+        assert.equal(boxes.keybar !== null, options.hasTouch === true, 'the key bar on touch screens');
+        for (const [name, box] of Object.entries(boxes)) {
+          if (box === null) continue;
+          assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.5 && box.bottom <= height + 0.5,
+            `${name} at ${box.left},${box.top} to ${box.right},${box.bottom}`);
+        }
+        const scroll = await page.evaluate(() => [document.documentElement.scrollWidth,
+          document.documentElement.scrollHeight]);
+        assert.deepEqual(scroll, [width, height], 'nothing to scroll to');
+        const picture = boxes.game;
+        assert.ok(Math.abs((picture.width * 3) / 4 - picture.height) < 1,
+          `the picture is ${picture.width} x ${picture.height}`);
+        // As large as it can be: it takes the width or the height, or the panel takes the rest.
+        const panel = await page.locator('#panel').boundingBox();
+        const beside = panel.x >= picture.right;
+        const used = beside
+          ? Math.max(picture.height, panel.height) >= height - 24
+          : picture.width >= width - 17 || picture.height + panel.height >= height - 30;
+        assert.ok(used, `the picture of ${picture.width} x ${picture.height} could be larger`
+          + ` (the panel is ${panel.width} x ${panel.height}${beside ? ', beside it' : ''})`);
+        assert.deepEqual(errors, []);
+        await context.close();
+      });
+  }
+
+  test('fullscreen is asked for and left by its button', async () => {
+    const { context, page } = await openPage(browser, `${site.base}?instant`, null, PHONE);
+    await page.tap('#fullscreen');
+    await page.waitForSelector('#fullscreen[aria-pressed="true"]');
+    assert.ok(await page.evaluate(() => document.fullscreenElement === document.documentElement));
+    await page.tap('#fullscreen');
+    await page.waitForSelector('#fullscreen[aria-pressed="false"]');
+    assert.ok(await page.evaluate(() => document.fullscreenElement === null));
+    await context.close();
+  });
 
   test('the picture on view is the frame, sharp: inside each frame pixel, its very colour',
     async () => {

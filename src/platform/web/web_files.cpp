@@ -21,14 +21,18 @@ EM_JS(void, page_begin_mount, (const char* folder, const char* journal_folder,
   });
   // Each folder is synced alone: a sync of every mount would carry one folder's stale copy over
   // what another tab has stored since (IDBFS writes whatever differs, in the direction asked).
+  // A browser without IndexedDB at all (IDBFS would abort the program) gets folders in memory,
+  // whose syncs fail, as where IndexedDB refuses to open.
+  const stored = typeof indexedDB !== 'undefined' && indexedDB !== null;
   Module.kestoraSyncFolder = (folder, populate) => new Promise(done => {
+    if (!stored) return done(false);
     IDBFS.syncfs(FS.lookupPath(folder).node.mount, populate, error => done(!error));
   });
   const journal = UTF8ToString(journal_folder);
   Module.kestoraMount = painted.then(() => {
     for (const folder of [dir, journal]) {
       FS.mkdir(folder);
-      FS.mount(IDBFS, {}, folder);
+      if (stored) FS.mount(IDBFS, {}, folder);
     }
     return Promise.all([dir, journal].map(folder => Module.kestoraSyncFolder(folder, true)));
   }).then(loads => loads.every(Boolean)).then(loaded => {

@@ -1,0 +1,62 @@
+// The help over the picture, loaded by page.js once the first frame is painted: the page's keys
+// and the game's, shown by Alt+H or the "?" button and closed by any key (which neither the game
+// nor the page then takes) or a click.
+'use strict';
+
+const HELP = [
+  ['The page', [
+    ['Pause or Alt+P', 'pause, and go on'],
+    ['Alt+M', 'sound off or on'],
+    ['Alt+Minus / Alt+Plus', 'volume'],
+    ['Hurry (hold)', 'every wait 8 times faster, silent'],
+    ['Alt+S', 'speech on or off'],
+    ['Alt+R', 'say the screen again'],
+    ['Alt+N', 'new card (just after a resume)'],
+    ['Alt+H or ?', 'these keys'],
+    ['Shift+Tab', 'leave the game for the page\'s controls; Tab or a click on the picture comes back'],
+  ]],
+  ['The game', [
+    ['any key', 'go on; in the rally, play the point'],
+    ['s', 'title: no instructions'],
+    ['Y / N', 'answer a question'],
+    ['Up, Down, Enter', 'choose'],
+    ['letters, digits, Backspace, Enter', 'a name, a stake'],
+    ['F1 – F6', 'bet Win, Place, Show, Quinela, Perfecta, $5 Trifecta'],
+    ['Tab', 'the odds or the players\' records'],
+    ['F9 / F10', 'quinela / perfecta odds of every pair'],
+    ['Esc', 'this bettor is done betting'],
+  ]],
+];
+
+const helpBox = document.createElement('div');
+helpBox.id = 'help';
+helpBox.hidden = true;
+helpBox.setAttribute('role', 'dialog');
+helpBox.setAttribute('aria-label', 'Keys');
+for (const [title, keys] of HELP) {
+  const heading = document.createElement('h2');
+  heading.textContent = title;
+  const list = document.createElement('dl');
+  for (const [key, does] of keys) {
+    const term = document.createElement('dt');
+    term.textContent = key;
+    const description = document.createElement('dd');
+    description.textContent = does;
+    list.append(term, description);
+  }
+  helpBox.append(heading, list);
+}
+const helpEnd = document.createElement('p');
+helpEnd.textContent = 'Any key closes this.';
+helpBox.append(helpEnd);
+gameBox.append(helpBox);
+
+function showHelp(shown) {
+  helpBox.hidden = !shown;
+  keyCatcher = shown ? () => showHelp(false) : null;
+  if (shown) speak(helpBox.innerText, false);
+}
+
+helpBox.addEventListener('click', () => showHelp(false));
+document.getElementById('help-button').addEventListener('click', () => showHelp(helpBox.hidden));
+PAGE_KEYS['Alt+h'] = () => showHelp(true);
