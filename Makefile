@@ -65,6 +65,12 @@ SCREENS ?= docs/screens
 screenshots: deps-build build-release
 	scripts/make-screenshots build/release/kestora-headless $(SCREENS)
 
+# The page's layouts on a phone, upright and sideways: docs/screens/web-phone-*.png.
+.PHONY: web-screenshots
+web-screenshots: web
+	cd tests/web && { test -f node_modules/playwright-core/package.json || npm ci --no-audit --no-fund --loglevel=error; } \
+	  && KESTORA_WEB=$(CURDIR)/build-web/site KESTORA_SOURCE=$(CURDIR) node page-screens.mjs
+
 # Benchmarks: whole card, pacing, start-up, CPU and memory of the window and the page, each
 # against its reference (bench/run.sh prints each figure, then a table of them all).
 .PHONY: bench
