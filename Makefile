@@ -65,7 +65,7 @@ SCREENS ?= docs/screens
 screenshots: deps-build build-release
 	scripts/make-screenshots build/release/kestora-headless $(SCREENS)
 
-# The page's layouts on a phone, upright and sideways: docs/screens/web-phone-*.png.
+# The page's layouts on a phone, upright and sideways: docs/screens/web/phone-*.png.
 .PHONY: web-screenshots
 web-screenshots: web
 	cd tests/web && { test -f node_modules/playwright-core/package.json || npm ci --no-audit --no-fund --loglevel=error; } \

@@ -1,4 +1,4 @@
-// The page's layouts on a phone, upright and sideways, as docs/screens/web-phone-*.png: the
+// The page's layouts on a phone, upright and sideways, as docs/screens/web/phone-*.png: the
 // first bettor's odds board with the key bar (make web-screenshots).
 import path from 'node:path';
 import {
@@ -14,7 +14,7 @@ try {
       null, { ...device, deviceScaleFactor: 1 });
     await playScript(page, keyBarPresses(TO_THE_ODDS));
     await page.focus('#game');
-    const file = path.join(sourceDir, 'docs', 'screens', `web-phone-${held}.png`);
+    const file = path.join(sourceDir, 'docs', 'screens', 'web', `phone-${held}.png`);
     await page.screenshot({ path: file });
     console.log(file);
     await context.close();
