@@ -110,6 +110,8 @@ void PayForBet(Run& run) {
   }
   bettor.Money -= stake;
   if (bet.Type != BetType::Trifecta) PoolOf(run.tote, bet) += bet.Amount;
+  run.io.Report(
+      BetTaken{{run.betting.CurrentBettor, bettor.Name}, TellBet(run, bet), bettor.Money});
 }
 
 bool AskForAnotherBet(Run& run) {
@@ -123,6 +125,9 @@ void TakeTurn(Run& run) {
   BettingState& betting = run.betting;
   betting.RecordsShown = false;
   betting.CurrentBet = 0;
+  const Bettor& bettor = betting.Bettors[betting.CurrentBettor];
+  run.io.Report(
+      TurnStarts{run.card.GameNumber, {betting.CurrentBettor, bettor.Name}, bettor.Money});
   do {
     WorkBoards(run);
     if (AnsweredYes(run)) PayForBet(run);

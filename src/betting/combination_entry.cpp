@@ -62,6 +62,7 @@ void ReadBack(Run& run, const Bet& bet) {
     AppendPost(line, " & ", bet.Posts[3]);
     line.Append(" in a trifecta.");
     run.io.DrawText(1, 300, line);
+    run.io.Report(BetReadBack{TellBet(run, bet)});
     return;
   }
   ReadBackLine line = StakeReadBack(bet.Amount);
@@ -70,6 +71,7 @@ void ReadBack(Run& run, const Bet& bet) {
   line.Append(" in a ");
   run.io.DrawText(1, 300, line);
   run.io.DrawText(375, 300, bet.Type == BetType::Quinela ? "quinela." : "perfecta.");
+  run.io.Report(BetReadBack{TellBet(run, bet)});
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ void SettleBet(Run& run, Bettor& bettor, const Bet& bet, int y) {
   Line money("You have $");
   money.Append(MoneyToText(bettor.Money, 6));
   io.DrawText(1, y + 25, money);
+  io.Report(BetSettled{{0, bettor.Name}, TellBet(run, bet), payoff.value_or(0), bettor.Money});
   ReadKey(run);
 }
 
@@ -100,6 +101,8 @@ void AskToContinue(Run& run) {
   run.io.DrawText(1, 320, "Do you wish to continue (Y/N)? ");
   run.betting.Answer = ReadKey(run);
   run.card.KeepPlaying = run.betting.Answer == 'Y' || run.betting.Answer == 'y';
+  run.io.Report(ContinueAnswered{static_cast<char>(run.betting.Answer),
+                                 !run.card.KeepPlaying || run.card.GameNumber >= kMaxGames});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "betting/signup.h"
 
 #include "betting/message_area.h"
+#include "betting/straight_entry.h"
 #include "platform/key_codes.h"
 #include "records/champions.h"
 #include "run/run.h"
@@ -33,12 +34,15 @@ void AskBettorCount(Run& run) {
   for (std::int16_t n = 2; n <= kMaxBettors; ++n) DrawBettorChoice(run, n, kMessageColour);
   cursor = 1;
   KeyCode k;
+  run.io.Report(CountHighlighted{cursor});
   do {
     k = ReadKey(run);
+    const std::int16_t before = cursor;
     DrawBettorChoice(run, cursor, kMessageColour);
     if (k == key::Down) cursor = Wrapped(cursor + 1);
     if (k == key::Up) cursor = Wrapped(cursor - 1);
     DrawBettorChoice(run, cursor, kHighlightColour);
+    if (cursor != before) run.io.Report(CountHighlighted{cursor});
   } while (k != key::Enter);
   run.card.BettorCount = cursor;
 }
@@ -66,8 +70,11 @@ void AskName(Run& run, std::int16_t i) {
     if (IsNameCharacter(k) && name.size() < kMaxNameLength) {
       name.Append(static_cast<char>(k));
       run.io.DrawText(kNameX, kNameY, name);
+      ReportTyped(run, static_cast<char>(k), 0, name);
     } else if (k == key::Backspace) {
+      const char erased = name.empty() ? 0 : name.View().back();
       EraseLastTyped(run.io, kNameX, kNameY, name);
+      if (erased != 0) ReportTyped(run, 0, erased, name);
     }
   }
   run.betting.Bettors[i].Money = kStartingMoney;

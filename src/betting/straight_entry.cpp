@@ -21,13 +21,20 @@ std::int16_t NextFreePost(std::int16_t post, int step, const TakenPosts& taken) 
   return post;
 }
 
+void ReportHighlight(Run& run) {
+  const std::int16_t post = run.betting.Cursor;
+  run.io.Report(PostHighlighted{{post, run.game.PostPlayers[post].Name}});
+}
+
 void MoveHighlight(Run& run, int step, const TakenPosts& taken) {
   std::int16_t& cursor = run.betting.Cursor;
+  const std::int16_t before = cursor;
   run.io.SetDrawColour(kMessageColour);
   DrawBoardRow(run, cursor);
   cursor = NextFreePost(cursor, step, taken);
   run.io.SetDrawColour(kHighlightColour);
   DrawBoardRow(run, cursor);
+  if (cursor != before) ReportHighlight(run);
 }
 
 bool IsDigit(KeyCode k) {
@@ -60,6 +67,7 @@ void ReadBackStraightBet(Run& run, const Bet& bet) {
   line.Append(" to ");
   run.io.DrawText(1, 300, line);
   run.io.DrawText(350, 300, StraightWord(bet.Type));
+  run.io.Report(BetReadBack{TellBet(run, bet)});
 }
 
 }  // namespace
@@ -76,6 +84,24 @@ void ConfirmBet(Run& run) {
   if (!AnsweredYes(run)) --run.betting.CurrentBet;
 }
 
+BetTold TellBet(const Run& run, const Bet& bet) {
+  static_assert(static_cast<int>(BetType::Trifecta) == static_cast<int>(BetKind::Trifecta) &&
+                static_cast<int>(BetType::Quinela) == static_cast<int>(BetKind::Quinela));
+  BetTold told{static_cast<BetKind>(bet.Type), {}, bet.Amount};
+  const int posts = bet.Type == BetType::Trifecta                                   ? 3
+                    : bet.Type == BetType::Quinela || bet.Type == BetType::Perfecta ? 2
+                                                                                    : 1;
+  for (int i = 1; i <= posts; ++i) {
+    const std::int16_t post = bet.Posts[i];
+    if (post >= 1 && post <= kPosts) told.Posts[i - 1] = {post, run.game.PostPlayers[post].Name};
+  }
+  return told;
+}
+
+void ReportTyped(Run& run, char typed, char erased, std::string_view now) {
+  run.io.Report(Typed{typed, erased, now});
+}
+
 Bet& CurrentBetSlot(Run& run) {
   BettingState& b = run.betting;
   return b.Bettors[b.CurrentBettor].Bets[b.CurrentBet];
@@ -86,6 +112,7 @@ std::int16_t ChoosePost(Run& run, TakenPosts taken) {
   cursor = NextFreePost(0, 1, taken);
   run.io.SetDrawColour(kHighlightColour);
   DrawBoardRow(run, cursor);
+  ReportHighlight(run);
   for (KeyCode k = ReadKey(run); k != key::Enter; k = ReadKey(run)) {
     if (k == key::Down) MoveHighlight(run, +1, taken);
     if (k == key::Up) MoveHighlight(run, -1, taken);
@@ -99,8 +126,11 @@ std::int32_t EnterAmount(Run& run) {
     if (IsDigit(k) && digits.size() < kMaxStakeDigits) {
       digits.Append(static_cast<char>(k));
       run.io.DrawText(kStakeX, kStakeY, digits);
+      ReportTyped(run, static_cast<char>(k), 0, digits);
     } else if (k == key::Backspace) {
+      const char erased = digits.empty() ? 0 : digits.View().back();
       EraseLastTyped(run.io, kStakeX, kStakeY, digits);
+      if (erased != 0) ReportTyped(run, 0, erased, digits);
     }
   }
   return ValueOf(digits);

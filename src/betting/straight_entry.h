@@ -2,7 +2,9 @@
 // Entry of a Win, Place or Show bet over the board on screen, and the two steps the combination
 // bets share: choosing a post on the board rows and typing a stake.
 #include <cstdint>
+#include <string_view>
 
+#include "platform/game_event.h"
 #include "run/bettors.h"
 #include "run/game_state.h"
 #include "util/fixed_text.h"
@@ -36,5 +38,10 @@ void ConfirmBet(Run& run);
 
 // The bet in the slot being entered.
 Bet& CurrentBetSlot(Run& run);
+
+// A bet as the speech is told it, its posts named by their players.
+BetTold TellBet(const Run& run, const Bet& bet);
+// Reports a character typed into `now`, or erased from it.
+void ReportTyped(Run& run, char typed, char erased, std::string_view now);
 
 }  // namespace kestora

@@ -36,11 +36,30 @@ void RemoveHolder(GameState& game) {
   --game.PlayoffCount;
 }
 
+void ReportPlayoff(Run& run, int first_place, int last_place) {
+  const GameState& game = run.game;
+  ScoreLine entrants[kPosts];
+  for (int i = 1; i <= game.LineupSize; ++i) {
+    entrants[i - 1] = {{game.Lineup[i].Post, game.Lineup[i].Name}, game.Lineup[i].Points};
+  }
+  run.io.Report(PlayoffStarts{
+      static_cast<std::int16_t>(first_place), static_cast<std::int16_t>(last_place),
+      std::span(entrants, static_cast<std::size_t>(game.LineupSize)), game.PointsToWin});
+}
+
+void ReportPlacings(Run& run) {
+  const GameState& game = run.game;
+  GameWon won{run.card.GameNumber, {}};
+  for (int i = 1; i <= 3; ++i) won.Placings[i - 1] = {game.Placing[i].Post, game.Placing[i].Name};
+  run.io.Report(won);
+}
+
 // Two entrants play a single point; more play on to the target of 7, like the game. The winner
 // then holds the court, and with two entrants the loser is his challenger.
-void PlayPlayoffRound(Run& run) {
+void PlayPlayoffRound(Run& run, int first_place, int last_place) {
+  if (run.game.LineupSize == 2) run.game.PointsToWin = 1;
+  ReportPlayoff(run, first_place, last_place);
   if (run.game.LineupSize == 2) {
-    run.game.PointsToWin = 1;
     PlayNextPoint(run);
   } else {
     PlayGame(run);
@@ -79,7 +98,8 @@ void RunPlayoff(Run& run, int n) {
   CollectEntrants(game, n);
   SeatEntrants(game);
   const bool two_entrants = game.PlayoffCount == 2;
-  PlayPlayoffRound(run);
+  PlayPlayoffRound(run, n == kThirdSeat ? kThirdPlace : kSecondPlace,
+                   n == kThirdSeat || two_entrants ? kThirdPlace : kSecondPlace);
   if (n == kThirdSeat) {  // third place alone
     game.Placing[kThirdPlace] = game.Lineup[kHolderSeat];
     return;
@@ -90,7 +110,7 @@ void RunPlayoff(Run& run, int n) {
     return;
   }
   RemoveHolder(game);
-  PlayPlayoffRound(run);
+  PlayPlayoffRound(run, kThirdPlace, kThirdPlace);
   game.Placing[kThirdPlace] = game.Lineup[kHolderSeat];
 }
 
@@ -109,6 +129,7 @@ void DecidePlacings(Run& run) {
   } else {
     RunPlayoff(run, kSecondSeat);
   }
+  ReportPlacings(run);
   UpdateCareerCounts(run);
 }
 

@@ -122,6 +122,7 @@ void CatchAndThrow(Run& run, PointState& point) {
   const int catcher = point.Turn;
   point.BallX = static_cast<std::int16_t>(point.CourtX[catcher] +
                                           CourtPlayer(run.game, catcher).Catching + 1);
+  run.io.Report(BallCaught{});
   run.io.Wait(kCatchMs);
   // Drawn for its place in the random sequence; the level profile of a throw zeroes it.
   point.SpeedY = static_cast<std::int16_t>(run.random.Draw(2));
@@ -218,6 +219,18 @@ void CeilingOrFloor(Run& run, PointState& point) {
   }
 }
 
+// After ScoreAndRotate the winner holds the court and the next challenger stands second.
+void ReportPointWon(Run& run, std::int16_t gained) {
+  const GameState& game = run.game;
+  const LineupEntry& winner = game.Lineup[1];
+  const LineupEntry& next = game.Lineup[2];
+  run.io.Report(PointWon{{winner.Post, winner.Name},
+                         gained,
+                         winner.Points,
+                         {next.Post, next.Name},
+                         winner.Points >= game.PointsToWin});
+}
+
 }  // namespace
 
 const Player& CourtPlayer(const GameState& game, int index) {
@@ -282,7 +295,9 @@ void PlayNextPoint(Run& run) {
   DrawCourt(run);
   ReadKey(run);
   const PointState point = PlayPoint(run);
+  const std::int16_t gained = run.game.PointValue;
   ScoreAndRotate(run.game, point.PointWinner, point.PointLoser);
+  ReportPointWon(run, gained);
 }
 
 void PlayGame(Run& run) {

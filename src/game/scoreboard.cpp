@@ -46,6 +46,18 @@ void DrawScoreboard(Run& run) {
   }
   // In the colour of the last row.
   io.DrawText(350, 200, IntToText(game.PointsToWin));
+  ReportScoreboard(run);
+}
+
+void ReportScoreboard(Run& run) {
+  const GameState& game = run.game;
+  ScoreLine board[kPosts];
+  for (int i = 1; i <= game.LineupSize; ++i) {
+    board[i - 1] = {{game.Lineup[i].Post, game.Lineup[i].Name}, game.Lineup[i].Points};
+  }
+  run.io.Report(PointReady{run.card.GameNumber,
+                           std::span(board, static_cast<std::size_t>(game.LineupSize)),
+                           game.PointsToWin});
 }
 
 }  // namespace kestora

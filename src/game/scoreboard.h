@@ -9,5 +9,7 @@ struct Run;
 void DrawCourt(Run& run);
 // The game number, the players in their order of play with their points, and the score to win.
 void DrawScoreboard(Run& run);
+// Reports the scoreboard of the point about to be played.
+void ReportScoreboard(Run& run);
 
 }  // namespace kestora

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/game_event.h"
+
 namespace kestora {
 
 using KeyCode = std::uint8_t;
@@ -89,6 +91,10 @@ class Machine {
 
   // Reports a problem that does not stop the run (a failed save), once graphics are left.
   virtual void Warn(std::string_view message) = 0;
+
+  // Tells what the screen just drawn means (platform/game_event.h), for a backend that speaks;
+  // the others need do nothing.
+  virtual void Report(const GameEvent& event) { static_cast<void>(event); }
 };
 
 }  // namespace kestora

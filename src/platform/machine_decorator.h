@@ -38,6 +38,7 @@ class MachineDecorator : public Machine {
     throw RunEnd{code};
   }
   void Warn(std::string_view message) override { inner_.Warn(message); }
+  void Report(const GameEvent& event) override { inner_.Report(event); }
 
  protected:
   // The wrapped screen, for a call of the decorator's own that must not pass through its

@@ -1,5 +1,6 @@
 #include "records/champions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,10 +35,21 @@ void DrawChampionsRows(Machine& io, const Champions& champions) {
   }
 }
 
+// The names entered in the table, best first.
+void ReportChampions(Machine& io, const Champions& champions) {
+  ChampionLine rows[kChampionsShown];
+  const int named = std::min<int>(champions.FilledChampions, kChampionsShown);
+  for (int k = 1; k <= named; ++k) {
+    rows[k - 1] = {champions.Entries[k].Name, champions.Entries[k].ShownMoney};
+  }
+  io.Report(ChampionsShown{std::span(rows, static_cast<std::size_t>(named))});
+}
+
 // The whole table screen, held until a key is pressed.
 void DrawChampionsTable(Run& run) {
   DrawChampionsHeading(run.io);
   DrawChampionsRows(run.io, run.champions);
+  ReportChampions(run.io, run.champions);
   ReadKey(run);
 }
 

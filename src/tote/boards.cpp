@@ -5,6 +5,7 @@
 
 #include "platform/key_codes.h"
 #include "run/run.h"
+#include "tote/pair_odds.h"
 #include "util/number_format.h"
 
 namespace kestora {
@@ -47,7 +48,40 @@ void DrawRecordsTable(Run& run) {
   for (std::int16_t p = 1; p <= kPosts; ++p) DrawRecordsRow(run, p);
 }
 
+Price PriceOf(const Odds& odds) {
+  return {odds.N, odds.D};
+}
+
+void ReportRecordsBoard(Run& run) {
+  RecordLine rows[kPosts];
+  for (std::int16_t p = 1; p <= kPosts; ++p) {
+    const Player& player = run.game.PostPlayers[p];
+    rows[p - 1] = {{p, player.Name}, player.Games, player.Wins, player.Places, player.Shows};
+  }
+  run.io.Report(RecordsBoardShown{rows});
+}
+
 }  // namespace
+
+void ReportOddsBoard(Run& run, bool closing) {
+  const Tote& tote = run.tote;
+  OddsLine rows[kPosts];
+  for (std::int16_t p = 1; p <= kPosts; ++p) {
+    rows[p - 1] = {{p, run.game.PostPlayers[p].Name},
+                   PriceOf(tote.WinOdds[p]),
+                   PriceOf(tote.PlaceOdds[p]),
+                   PriceOf(tote.ShowOdds[p])};
+  }
+  const auto quinela = QuinelaLines(tote);
+  const auto perfecta = PerfectaLines(tote);
+  OddsBoardShown board{closing, run.card.GameNumber, {}, 0, rows, quinela, perfecta};
+  const std::int16_t current = run.betting.CurrentBettor;
+  if (!closing && current >= 1) {
+    board.Bettor = {current, run.betting.Bettors[current].Name};
+    board.Cents = run.betting.Bettors[current].Money;
+  }
+  run.io.Report(board);
+}
 
 void DrawBoardHeader(Run& run) {
   const std::int16_t game = run.card.GameNumber;
@@ -128,6 +162,7 @@ void DrawOddsBoard(Run& run) {
   DrawBoardHeader(run);
   DrawOddsTable(run);
   DrawBettingMenu(run);
+  ReportOddsBoard(run, false);
 }
 
 void DrawRecordsBoard(Run& run) {
@@ -136,6 +171,7 @@ void DrawRecordsBoard(Run& run) {
   DrawBoardHeader(run);
   DrawRecordsTable(run);
   DrawBettingMenu(run);
+  ReportRecordsBoard(run);
 }
 
 void DrawCurrentBoard(Run& run) {

@@ -38,6 +38,8 @@ void PromptContinue(Run& run);
 // Clear the screen and draw a whole view, header, rows and menu; each sets `RecordsShown`.
 void DrawOddsBoard(Run& run);
 void DrawRecordsBoard(Run& run);
+// Reports the odds board just drawn: the betting board, or the final odds once betting closed.
+void ReportOddsBoard(Run& run, bool closing);
 // Draws the view `RecordsShown` names.
 void DrawCurrentBoard(Run& run);
 

@@ -50,6 +50,7 @@ void ShowClosingBoard(Run& run) {
   run.io.ClearScreen();
   run.betting.RecordsShown = false;
   DrawOddsTable(run);
+  ReportOddsBoard(run, true);
   PromptContinue(run);
 }
 

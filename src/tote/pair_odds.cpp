@@ -29,17 +29,40 @@ void EndPairScreen(Run& run) {
   ReadKey(run);
 }
 
+PairLine PairLineOf(int first, int second, const Odds& odds) {
+  return {static_cast<std::int16_t>(first), static_cast<std::int16_t>(second), odds.N};
+}
+
 }  // namespace
+
+std::array<PairLine, kPosts*(kPosts - 1) / 2> QuinelaLines(const Tote& tote) {
+  std::array<PairLine, kPosts*(kPosts - 1) / 2> lines;
+  std::size_t n = 0;
+  ForEachQuinelaPair([&](int i, int j) { lines[n++] = PairLineOf(i, j, tote.QuinelaOdds[i][j]); });
+  return lines;
+}
+
+std::array<PairLine, kPosts*(kPosts - 1)> PerfectaLines(const Tote& tote) {
+  std::array<PairLine, kPosts*(kPosts - 1)> lines;
+  std::size_t n = 0;
+  ForEachPerfectaPair(
+      [&](int i, int j) { lines[n++] = PairLineOf(i, j, tote.PerfectaOdds[i][j]); });
+  return lines;
+}
 
 void ShowQuinelaOdds(Run& run) {
   StartPairScreen(run, 224, "Quinela Odds");
   ForEachQuinelaPair([&](int i, int j) { DrawPairCell(run, i, j, run.tote.QuinelaOdds[i][j]); });
+  const auto pairs = QuinelaLines(run.tote);
+  run.io.Report(PairOddsShown{false, pairs});
   EndPairScreen(run);
 }
 
 void ShowPerfectaOdds(Run& run) {
   StartPairScreen(run, 220, "Perfecta Odds");
   ForEachPerfectaPair([&](int i, int j) { DrawPairCell(run, i, j, run.tote.PerfectaOdds[i][j]); });
+  const auto pairs = PerfectaLines(run.tote);
+  run.io.Report(PairOddsShown{true, pairs});
   EndPairScreen(run);
 }
 

@@ -65,6 +65,32 @@ void DrawPlacedPrices(Run& run, int place) {
   run.io.DrawText(kShowPriceColumn, y, StraightPrice(tote.ShowOdds[post]));
 }
 
+Price PriceOf(const Odds& odds) {
+  return {odds.N, odds.D};
+}
+
+void ReportResults(Run& run) {
+  const Tote& tote = run.tote;
+  const std::int16_t first = run.game.Placing[1].Post;
+  const std::int16_t second = run.game.Placing[2].Post;
+  const std::int16_t third = run.game.Placing[3].Post;
+  const std::int16_t low = std::min(first, second);
+  const std::int16_t high = std::max(first, second);
+  ResultsShown results;
+  results.Game = run.card.GameNumber;
+  const std::int16_t placed[3] = {first, second, third};
+  for (int i = 0; i < 3; ++i) {
+    results.Placed[i] = {placed[i], run.game.PostPlayers[placed[i]].Name};
+    results.Show[i] = PriceOf(tote.ShowOdds[placed[i]]);
+    if (i < 2) results.Place[i] = PriceOf(tote.PlaceOdds[placed[i]]);
+  }
+  results.Win = PriceOf(tote.WinOdds[first]);
+  results.Quinela = {low, high, tote.QuinelaOdds[low][high].N};
+  results.Perfecta = {first, second, tote.PerfectaOdds[first][second].N};
+  results.TrifectaDollars = tote.TrifectaPrice;
+  run.io.Report(results);
+}
+
 }  // namespace
 
 void ShowResults(Run& run) {
@@ -95,6 +121,7 @@ void ShowResults(Run& run) {
   Cell trifecta = CombinationLabel("Trifecta", {first, second, third});
   trifecta.Append(IntToText(tote.TrifectaPrice));
   io.DrawText(1, 300, trifecta);
+  ReportResults(run);
 
   ReadKey(run);
 }

@@ -93,13 +93,14 @@ TEST_F(RallyFrame, CatchThrowsFromRightOfTheFigureAtTheArrivingSpeed) {
   EXPECT_EQ(after.LevelX, 0);
   EXPECT_EQ(after.DropX, 650);
   EXPECT_EQ(r.random.Asked, std::vector<int>{2});
-  // The tone comes first, then the second in which the ball is not on view.
+  // The tone comes first, then the catch is reported and the second in which the ball is not on
+  // view passes.
   std::vector<std::string> ops;
   for (const Call& call : r.Calls())
     ops.push_back(call.Op + (call.Op == "Wait" ? std::to_string(call.Int("ms")) : ""));
-  const std::vector<std::string> expected = {"SetFillColour", "FillBox",  "StartTone",
-                                             "Wait50",        "StopTone", "Wait1000",
-                                             "SetFillColour", "FillBox",  "Wait5"};
+  const std::vector<std::string> expected = {
+      "SetFillColour", "FillBox",  "StartTone",     "Wait50",  "StopTone",
+      "Report",        "Wait1000", "SetFillColour", "FillBox", "Wait5"};
   EXPECT_EQ(ops, expected);
 }
 

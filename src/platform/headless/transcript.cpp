@@ -3,6 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/headless/event_json.h"
+
 namespace kestora {
 
 void AppendJsonString(std::string& out, std::string_view s) {
@@ -260,6 +262,13 @@ void TranscriptScreen::Warn(std::string_view message) {
   AddText("message", message);
   End();
   MachineDecorator::Warn(message);
+}
+
+void TranscriptScreen::Report(const GameEvent& event) {
+  Begin("Report");
+  AppendEventFields(line_, event);
+  End();
+  MachineDecorator::Report(event);
 }
 
 void TranscriptScreen::RecordExit(int code) {

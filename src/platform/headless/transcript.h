@@ -38,6 +38,7 @@ class TranscriptScreen : public MachineDecorator {
   TimeOfDay Now() override;
   [[noreturn]] void EndRun(int code, std::string_view message) override;
   void Warn(std::string_view message) override;
+  void Report(const GameEvent& event) override;
 
   // The closing line of every transcript: {"op":"Exit","code":N}.
   void RecordExit(int code);
