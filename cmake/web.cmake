@@ -47,7 +47,7 @@ set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
 # pads: without exceptions it calls other code directly, not through the exception emulation's
 # invoke_* round trips out to JavaScript.
 set(KESTORA_NO_RUN_END_SOURCES src/util/number_format.cpp src/util/decimal_digits.cpp
-  src/platform/storage/sha256.cpp src/platform/raster/stroke_font.cpp
+  src/platform/storage/journal_format.cpp src/platform/raster/stroke_font.cpp
   src/platform/raster/raster_screen.cpp src/platform/speech/spoken_words.cpp
   src/platform/timing/time_of_day.cpp src/platform/sound/square_tone.cpp
   src/platform/storage/folder_files.cpp src/platform/web/web_files.cpp src/records/decimal_amount.cpp

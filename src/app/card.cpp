@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "records/champions.h"
 #include "records/players_file.h"
+#include "records/save_data_file.h"
 #include "run/run.h"
 #include "screens/instructions.h"
 #include "screens/title.h"
@@ -43,9 +44,13 @@ int RunCard(Run& run, CardObserver* observer) {
   LoadPlayersFile(run);
   SignUpBettors(run);
   while (run.card.GameNumber <= kMaxGames && run.card.KeepPlaying) PlayOneGame(run, watch);
-  // Both files are saved before the last screen, so a window closed there loses nothing.
-  RecordChampions(run);
-  SavePlayersFile(run);
+  // Both files are saved together before the last screen, so a window closed there loses nothing.
+  {
+    CardSave save(run);
+    RecordChampions(run, save);
+    SavePlayersFile(run, save);
+    save.Save();
+  }
   ShowRecordedChampions(run);
   run.io.CloseGraphics();
   return 0;

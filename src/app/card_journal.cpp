@@ -8,17 +8,14 @@
 namespace kestora {
 namespace {
 
-// The players file is written only at the end of a card, after the champions file.
 constexpr DataFileNames kFileNames = {kPlayersFileName, kChampionsFileName};
 
 }  // namespace
 
 CardJournal::CardJournal(Machine& screen, DataFiles& files, JournalStore& store,
                          GoingLive going_live)
-    : start_(StartJournal(store, JournalHeaderOf(files, kFileNames))),
-      created_since_(start_.CreatedSince),
-      problem_(start_.Problem),
-      screen_(screen, store, std::move(start_), std::move(going_live)),
-      files_(files, screen_, created_since_, kFileNames, kPlayersFileName) {}
+    : start_(StartJournal(store, files, kFileNames)),
+      screen_(screen, store, start_, std::move(going_live)),
+      files_(files, screen_, start_, kFileNames) {}
 
 }  // namespace kestora

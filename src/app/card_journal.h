@@ -1,6 +1,6 @@
 #pragma once
 // The journal wrapped round a card's screen and data files, as every binary sets it up: the card
-// is identified by its two data files and its journal ends with the players file's save.
+// starts from its two data files and ends with their save.
 #include <string>
 
 #include "platform/data_files.h"
@@ -11,20 +11,19 @@ namespace kestora {
 
 class CardJournal {
  public:
-  // Looks at the journal in `store`: a good one is resumed, any other set aside.
+  // Looks at the journal in `store`: a committed one is completed first, a good one resumed, any
+  // other set aside.
   CardJournal(Machine& screen, DataFiles& files, JournalStore& store, GoingLive going_live);
 
   // What the run must be given in place of `screen` and `files`.
   Machine& Io() { return screen_; }
   DataFiles& Files() { return files_; }
   // One line for the user about a journal that could not be resumed, or empty.
-  const std::string& Problem() const { return problem_; }
+  const std::string& Problem() const { return start_.Problem; }
   bool Replaying() const { return screen_.Replaying(); }
 
  private:
   JournalStart start_;
-  std::array<bool, 2> created_since_;
-  std::string problem_;
   JournalScreen screen_;
   JournalFiles files_;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/card.h"
 #include "app/card_journal.h"
@@ -19,15 +20,40 @@
 #include "platform/speech/spoken_screen.h"
 #include "platform/storage/folder_files.h"
 #include "platform/storage/folder_journal.h"
+#include "records/champions_file.h"
+#include "records/players_file.h"
 #include "run/random.h"
 #include "run/run.h"
 
 namespace kestora {
 namespace {
 
+// Refuses an output path that is one of the game's files in the folder: writing it would spoil
+// the file the card reads or saves. False with a message given.
+bool OutputsAreNotGameFiles(const RunnerOptions& options) {
+  constexpr std::string_view kGameFiles[] = {kPlayersFileName, kChampionsFileName, kJournalName};
+  const std::pair<const char*, const std::string&> outputs[] = {
+      {"--transcript", options.TranscriptPath},
+      {"--speech", options.SpeechPath},
+      {"--shots", options.ShotsDir},
+      {"--final-shot", options.FinalShotPath}};
+  for (const auto& [option, path] : outputs) {
+    if (path.empty()) continue;
+    const std::string_view file = GameFileAt(options.Dir, path, kGameFiles);
+    if (file.empty()) continue;
+    Complain(std::string(option) + " " + path + ": that is the game's " + std::string(file) +
+             " in the folder of the card; write it elsewhere");
+    return false;
+  }
+  return true;
+}
+
 int RunHeadless(const RunnerOptions& options) {
+  if (!OutputsAreNotGameFiles(options)) return kRunnerUsageError;
   FolderJournal journal_store(options.Dir);
-  if (!options.Resume && journal_store.Present() && !journal_store.InUse()) {
+  // A card whose end was being saved is completed whether or not it is resumed.
+  if (!options.Resume && journal_store.Present() && !journal_store.InUse() &&
+      !journal_store.Committed()) {
     Complain(journal_store.Path() +
              ": a card cut off earlier is journaled here; --resume goes on with it");
     return kRunnerUsageError;

@@ -91,9 +91,9 @@ class JournaledFiles : public DataFiles {
   int OpenForReading(std::string_view name) override {
     return journal_.Journal().Files().OpenForReading(name);
   }
-  int ReadByte() override { return files_.ReadByte(); }
-  int ReadError() const override { return files_.ReadError(); }
-  void CloseReading() override { files_.CloseReading(); }
+  int ReadByte() override { return journal_.Journal().Files().ReadByte(); }
+  int ReadError() const override { return journal_.Journal().Files().ReadError(); }
+  void CloseReading() override { journal_.Journal().Files().CloseReading(); }
   int ReplaceFile(std::string_view name, std::string_view content) override {
     return journal_.Journal().Files().ReplaceFile(name, content);
   }
@@ -101,7 +101,13 @@ class JournaledFiles : public DataFiles {
   int BeginUpdate(std::string_view name) override {
     return journal_.Journal().Files().BeginUpdate(name);
   }
-  void EndUpdate() override { files_.EndUpdate(); }
+  void EndUpdate() override { journal_.Journal().Files().EndUpdate(); }
+  CardSaveResult SaveCard(std::span<const FileContent> files) override {
+    return journal_.Journal().Files().SaveCard(files);
+  }
+  CardSaveResult CardNotSaved(std::string_view name, int error) override {
+    return journal_.Journal().Files().CardNotSaved(name, error);
+  }
 
  private:
   DataFiles& files_;

@@ -103,16 +103,15 @@ void ShowChampions(Run& run) {
 }
 
 // Another card may have saved the table since this one loaded it: this card's bettors are
-// entered into the table on disk now. A file that can no longer be read is replaced with the
-// table this card holds, and the warning says so.
-void RecordChampions(Run& run) {
+// entered into the table on disk now, and `save` saves it. A file that can no longer be read is
+// replaced with the table this card holds, and the warning says so.
+void RecordChampions(Run& run, CardSave& save) {
   if (run.champions.LeaveFileAlone) {
     EnterBettors(run);
   } else {
-    DataFileUpdate update(run, kChampionsFileName);
-    if (update.Held()) TakeTableOnDisk(run);
+    if (save.Held(kChampionsFileName)) TakeTableOnDisk(run);
     EnterBettors(run);
-    update.Save(FormatChampionsFile(run.champions));
+    save.Set(kChampionsFileName, FormatChampionsFile(run.champions));
   }
   // The table from here on is the table as saved: amounts in whole cents.
   const FixedText<1024> text = FormatChampionsFile(run.champions);

@@ -257,12 +257,11 @@ void LoadPlayersFile(Run& run) {
 
 // Another card may have saved the file since this one loaded it: this card's games, wins, places
 // and shows are added to the counts on disk now. A file that can no longer be read is replaced
-// with this card's statistics, and the warning says so.
-void SavePlayersFile(Run& run) {
-  DataFileUpdate update(run, kPlayersFileName);
+// with this card's statistics, and the warning says so. `save` saves it.
+void SavePlayersFile(Run& run, CardSave& save) {
   Roster saved = run.roster;
-  if (update.Held()) AddThisCardToFileOnDisk(run, saved);
-  update.Save(FormatPlayersFile(saved));
+  if (save.Held(kPlayersFileName)) AddThisCardToFileOnDisk(run, saved);
+  save.Set(kPlayersFileName, FormatPlayersFile(saved));
 }
 
 }  // namespace kestora

@@ -8,6 +8,7 @@
 namespace kestora {
 
 struct Run;
+class CardSave;
 class DataFiles;
 
 constexpr std::string_view kPlayersFileName = "players.kst";
@@ -26,6 +27,7 @@ PlayersFileResult ReadPlayersFile(DataFiles& files, Roster& roster);
 FixedText<2048> FormatPlayersFile(const Roster& roster);
 
 void LoadPlayersFile(Run& run);
-void SavePlayersFile(Run& run);
+// Adds this card's counts to the file as it is now, which `save` is to save.
+void SavePlayersFile(Run& run, CardSave& save);
 
 }  // namespace kestora

@@ -310,6 +310,25 @@ TEST_F(HeadlessRunner, BadCommandLinesExit64WithTheUsage) {
   EXPECT_THAT(stderr_, testing::HasSubstr("usage: kestora-headless --keys FILE"));
 }
 
+// An output written over a file of the card's folder would spoil what the card reads or saves.
+TEST_F(HeadlessRunner, AnOutputThatIsAFileOfTheCardsFolderIsRefused) {
+  CopyPlayersFile();
+  fs::create_symlink(play_ / "players.kst", scratch_ / "link");
+  const std::string keys = (kKeys / "stops_in_betting.keys").string();
+  const std::vector<std::pair<std::string, fs::path>> cases = {
+      {"--transcript", play_ / "players.kst"},     {"--speech", play_ / "hiscore.kst"},
+      {"--final-shot", play_ / "kestora.journal"}, {"--shots", play_ / "players.kst"},
+      {"--transcript", scratch_ / "link"},         {"--speech", play_ / "." / "players.kst"},
+  };
+  const std::map<std::string, FileState> before = Folder();
+  for (const auto& [option, path] : cases) {
+    EXPECT_EQ(Run({"--keys", keys, "--dir", play_.string(), option, path.string()}), 64) << path;
+    EXPECT_THAT(stderr_, testing::HasSubstr(option + " " + path.string() + ": that is the game's "))
+        << stderr_;
+    EXPECT_EQ(Folder(), before) << path;
+  }
+}
+
 // One key read of the whole card, with what was drawn since the read before it.
 struct KeyRead {
   int Code = 0;
@@ -491,18 +510,7 @@ TEST_F(CutCard, AJournalThatCannotBeResumedIsSetAsideAndANewCardStarts) {
     const char* why;
   };
   const Case cases[] = {
-      {"players.kst edited since",
-       [](std::string&, const fs::path& folder) {
-         std::fstream players(folder / "players.kst", std::ios::in | std::ios::out);
-         players.put('9');
-       },
-       "belongs to other data files"},
-      {"hiscore.kst written since",
-       [](std::string&, const fs::path& folder) {
-         std::ofstream(folder / "hiscore.kst") << "Zed                      100\r\n";
-       },
-       "belongs to other data files"},
-      {"another format version", [](std::string& journal, const fs::path&) { journal[8] = 2; },
+      {"another format version", [](std::string& journal, const fs::path&) { journal[8] = 1; },
        "another version"},
       {"a bad record before the last",
        [](std::string& journal, const fs::path&) { journal[journal.size() - 9] ^= 1; },
@@ -544,6 +552,70 @@ TEST_F(CutCard, AJournalThatCannotBeResumedIsSetAsideAndANewCardStarts) {
     }
     EXPECT_EQ(StateOf("players.kst"), players);
     EXPECT_EQ(StateOf("hiscore.kst"), champions);
+  }
+}
+
+int GamesIn(const std::string& players) {
+  int games = 0;
+  std::istringstream lines(players);
+  for (int w, p, s, g; lines >> w >> p >> s >> g;) games += g;
+  return games;
+}
+
+// The journal holds the files as the card read them, so a card resumes whatever has been saved
+// since, and adds itself to that at its end.
+TEST_F(CutCard, ACardResumesOverFilesAnotherCardSavedMeanwhile) {
+  const std::size_t k = KeysBefore([](const KeyRead& r) { return Shows(r, "Payoff: $"); }, 1);
+  ASSERT_EQ(RunPart(0, k, {}, scratch_ / "first.jsonl"), 120) << stderr_;
+  std::string players = Slurp(play_ / "players.kst");
+  players.replace(0, players.find('\r'), "1 2 3 17");
+  std::ofstream(play_ / "players.kst", std::ios::binary | std::ios::trunc) << players;
+  const std::string zed = "Zed" + std::string(23, ' ') + "900000\r\n";
+  std::ofstream(play_ / "hiscore.kst", std::ios::binary | std::ios::trunc) << zed;
+
+  EXPECT_EQ(RunPart(k, 0, {"--resume"}, scratch_ / "second.jsonl"), 0) << stderr_;
+  EXPECT_EQ(stderr_, "");
+  // (The fresh players file holds no games.)
+  EXPECT_EQ(GamesIn(Slurp(play_ / "players.kst")), GamesIn(whole_players_) + 17);
+  EXPECT_THAT(Slurp(play_ / "hiscore.kst"), testing::StartsWith("Zed "));
+  EXPECT_EQ(Lines(Slurp(play_ / "hiscore.kst"))[1], Lines(whole_champions_)[0]);
+  EXPECT_FALSE(fs::exists(play_ / "kestora.journal.1"));
+}
+
+// Journals kept in the repository, written by this version of the game for the whole card of
+// two_bettors_three_games.keys: a change of the journal's format must be seen, and either keep
+// reading them or come with a new version number and new samples.
+const fs::path kSampleJournals = kSource / "tests/e2e/journals";
+
+TEST_F(CutCard, ASampleJournalCutAtTheFirstPayoffIsResumedToTheUncutCard) {
+  fs::copy_file(kSampleJournals / "cut_at_first_payoff.journal", play_ / "kestora.journal");
+  const std::size_t k = KeysBefore([](const KeyRead& r) { return Shows(r, "Payoff: $"); }, 1);
+  EXPECT_EQ(RunPart(k, 0, {"--resume"}, scratch_ / "second.jsonl"), 0) << stderr_;
+  EXPECT_EQ(stderr_, "");
+  EXPECT_TRUE(Slurp(play_ / "players.kst") == whole_players_);
+  EXPECT_EQ(Slurp(play_ / "hiscore.kst"), whole_champions_);
+  EXPECT_EQ(Folder().size(), 2u);
+}
+
+// A card killed while its end was saved: any start, with or without --resume, saves it first.
+TEST_F(CutCard, ASampleJournalOfACardBeingSavedIsCompletedByAnyStart) {
+  for (const bool resume : {false, true}) {
+    SCOPED_TRACE(resume ? "--resume" : "no --resume");
+    fs::remove(play_ / "hiscore.kst");
+    fs::copy_file(kSampleJournals / "saving_the_end.journal", play_ / "kestora.journal",
+                  fs::copy_options::overwrite_existing);
+    // The first key of the card that starts then, on its title.
+    std::vector<std::string> options;
+    if (resume) options.push_back("--resume");
+    EXPECT_EQ(RunPart(0, 1, options, scratch_ / "second.jsonl"), 120) << stderr_;
+    EXPECT_EQ(stderr_, "");
+    EXPECT_TRUE(Slurp(play_ / "players.kst") == whole_players_);
+    EXPECT_EQ(Slurp(play_ / "hiscore.kst"), whole_champions_);
+    EXPECT_NE(Slurp(play_ / "kestora.journal"), Slurp(kSampleJournals / "saving_the_end.journal"));
+    EXPECT_FALSE(fs::exists(play_ / "kestora.journal.1"));
+    fs::remove(play_ / "kestora.journal");
+    fs::copy_file(kSource / "data/players.kst", play_ / "players.kst",
+                  fs::copy_options::overwrite_existing);
   }
 }
 

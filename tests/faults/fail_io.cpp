@@ -47,11 +47,16 @@ F Next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// Whether open takes a mode: it creates a file, named or not.
+bool TakesMode(int flags) {
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
 }  // namespace
 
 extern "C" int open(const char* path, int flags, ...) {
   mode_t mode = 0;
-  if (flags & O_CREAT) {
+  if (TakesMode(flags)) {
     va_list args;
     va_start(args, flags);
     mode = static_cast<mode_t>(va_arg(args, int));
@@ -73,7 +78,7 @@ extern "C" int open(const char* path, int flags, ...) {
 
 extern "C" int open64(const char* path, int flags, ...) {
   mode_t mode = 0;
-  if (flags & O_CREAT) {
+  if (TakesMode(flags)) {
     va_list args;
     va_start(args, flags);
     mode = static_cast<mode_t>(va_arg(args, int));

@@ -10,6 +10,7 @@
 #include "game/point_play.h"
 #include "game/setup.h"
 #include "records/players_file.h"
+#include "records/save_data_file.h"
 #include "support/test_run.h"
 
 namespace kestora::game_test {
@@ -68,7 +69,11 @@ TEST(CardOfGames, FourteenGamesAddOneHundredTwelveGamesAndFourteenOfEachPlace) {
       EXPECT_LE(post, kPosts);
     }
   }
-  SavePlayersFile(run);
+  {
+    CardSave save(run);
+    SavePlayersFile(run, save);
+    save.Save();
+  }
 
   const Totals old = SumFile(before);
   const Totals now = SumFile(files.Files["players.kst"]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/champions_file.h"
+#include "records/save_data_file.h"
 #include "support/test_run.h"
 
 namespace kestora {
@@ -19,6 +20,13 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 const std::string kFile(kChampionsFileName);
+
+// The end of a card for the champions table alone: entered and saved.
+void RecordAndSave(Run& run) {
+  CardSave save(run);
+  RecordChampions(run, save);
+  save.Save();
+}
 
 // A line as the game writes it: name, 23 blanks, whole cents, CR LF.
 std::string FileLine(std::string_view name, long long cents) {
@@ -220,7 +228,7 @@ TEST(RecordChampions, EntersEachBettorBelowEveryEntryWithAsMuchMoney) {
     r.files.Files[kFile] = text;
     ShowChampions(r.run);
     SignUp(r.run, c.Bettors);
-    RecordChampions(r.run);
+    RecordAndSave(r.run);
 
     std::string expected;
     for (const Entry& e : TopTen(c.Expected)) expected += FileLine(e.Name, e.Money);
@@ -274,7 +282,7 @@ TEST(RecordChampions, FirstCardWithoutAFileShowsTheBettorsThenBlankRows) {
   ShowChampions(r.run);  // start of the card: no file, nothing shown
   ASSERT_TRUE(r.lines.empty());
   SignUp(r.run, {{"Ann", 4200}, {"Bob", 13000}});
-  RecordChampions(r.run);
+  RecordAndSave(r.run);
   ShowRecordedChampions(r.run);
 
   EXPECT_THAT(r.Only({"DrawText"}),
@@ -293,7 +301,7 @@ TEST(RecordChampions, SavesBeforeTheTableIsShownSoACutOffThereLosesNothing) {
   r.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(r.run);
   SignUp(r.run, {{"Ann", 4200}});
-  RecordChampions(r.run);
+  RecordAndSave(r.run);
   EXPECT_THROW(ShowRecordedChampions(r.run), RunEnd);  // the run is cut off on the final table
   EXPECT_EQ(
       r.files.Files.at(kFile), FileLine("Ann", 4200) + FileLine(Padded("Old"), 100) + [] {
@@ -309,7 +317,7 @@ TEST(RecordChampions, FailedSaveWarnsOnceAndTheNewTableIsStillShown) {
   ShowChampions(r.run);
   SignUp(r.run, {{"Ann", 4200}});
   r.files.FailReplace = ENOSPC;
-  RecordChampions(r.run);
+  RecordAndSave(r.run);
   ShowRecordedChampions(r.run);
 
   EXPECT_THAT(r.lines, testing::Contains(TextLine(150, 100, Padded("Ann"), 63, {3, 5, 3, 5})));
@@ -328,7 +336,7 @@ TEST(RecordChampions, EntersThisCardsBettorsIntoTheTableAnotherCardSavedMeanwhil
     files.Files[kFile] = FileLine("Zed", 9000) + FileLine(Padded("Old"), 100);
   };
   SignUp(r.run, {{"Ann", 4200}});
-  RecordChampions(r.run);
+  RecordAndSave(r.run);
   std::string expected =
       FileLine(Padded("Zed"), 9000) + FileLine("Ann", 4200) + FileLine(Padded("Old"), 100);
   for (int k = 4; k <= 10; ++k) expected += FileLine("", 0);
@@ -341,7 +349,7 @@ TEST(RecordChampions, EntersThisCardsBettorsIntoTheTableAnotherCardSavedMeanwhil
   alone.files.Files[kFile] = FileLine("Old", 100);
   ShowChampions(alone.run);
   SignUp(alone.run, {{"Ann", 4200}});
-  RecordChampions(alone.run);
+  RecordAndSave(alone.run);
   expected = FileLine("Ann", 4200) + FileLine(Padded("Old"), 100);
   for (int k = 3; k <= 10; ++k) expected += FileLine("", 0);
   EXPECT_EQ(alone.files.Files.at(kFile), expected);
@@ -356,7 +364,7 @@ TEST(RecordChampions, ATableThatCanNoLongerBeReadIsReplacedWithThisCardsAndSaysS
     files.FailReadAfter = 3;
   };
   SignUp(r.run, {{"Ann", 4200}});
-  RecordChampions(r.run);
+  RecordAndSave(r.run);
   const std::string top_two = FileLine("Ann", 4200) + FileLine(Padded("Old"), 100);
   EXPECT_EQ(r.files.Files.at(kFile).substr(0, top_two.size()), top_two);
   const std::vector<std::string> warnings = r.Only({"Warn"});
@@ -374,7 +382,7 @@ TEST(RecordChampions, AFractionOfACentShowsRoundedAndIsSavedTruncated) {
   EXPECT_THAT(r.lines, testing::IsSupersetOf({TextLine(350, 100, "   123.46", 63, {3, 5, 3, 5}),
                                               TextLine(350, 125, "     0.01", 63, {3, 5, 3, 5})}));
   SignUp(r.run, {{"Ann", 12346}});  // more than the held 12345.6 cents: listed above it
-  RecordChampions(r.run);
+  RecordAndSave(r.run);
   const std::string top_two = FileLine("Ann", 12346) + FileLine(Padded("Old"), 12345);
   EXPECT_EQ(r.files.Files.at(kFile).substr(0, top_two.size()), top_two);
   r.lines.clear();
@@ -408,7 +416,7 @@ TEST(ShowChampions, AFileThatCannotBeReadIsLeftAsItIs) {
     EXPECT_EQ(r.run.champions.FilledChampions, 0) << c.Title;
 
     SignUp(r.run, {{"Ann", 4200}});
-    RecordChampions(r.run);
+    RecordAndSave(r.run);
     ShowRecordedChampions(r.run);
     EXPECT_EQ(r.files.Files.at(kFile), stored) << c.Title;
     EXPECT_THAT(r.lines, testing::Contains(TextLine(150, 100, Padded("Ann"), 63, {3, 5, 3, 5})));

@@ -11,6 +11,7 @@
 #include "betting/betting_fixture.h"
 #include "platform/headless/memory_files.h"
 #include "records/built_in_players.h"
+#include "records/save_data_file.h"
 #include "support/test_run.h"
 
 namespace kestora {
@@ -306,7 +307,9 @@ struct PlayedCard {
     CountOneMore(r.run.roster[1].Wins);
   }
   const std::string& Saved() {
-    SavePlayersFile(r.run);
+    CardSave save(r.run);
+    SavePlayersFile(r.run, save);
+    save.Save();
     return r.files.Files.at("players.kst");
   }
   TestRun r;

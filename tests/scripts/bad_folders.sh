@@ -121,9 +121,9 @@ give_to_player
 play; status=$?
 expect 5 "players.kst a symlink loop"
 
-# A huge file of zero bytes reads as all zeros and is saved back as 50 lines. It is read three
-# times (its digest for the journal, the load, the fresh read under the save's lock): minutes
-# in the sanitizer build.
+# A huge file of zero bytes reads as all zeros and is saved back as 50 lines, by a card too large
+# to journal. It is read twice (the load, the fresh read under the save's lock): minutes in the
+# sanitizer build.
 fresh
 truncate -s 1G "$work/run/players.kst"
 give_to_player
@@ -144,7 +144,8 @@ chmod a-w "$work/run"
 give_to_player
 play; status=$?
 expect 0 "read-only folder"
-[ "$(grep -c 'Could not save' "$work/stderr")" -eq 2 ] || fail "read-only folder: want two warnings"
+# The files are saved together: the first that cannot be saved stops the save.
+[ "$(grep -c 'Could not save' "$work/stderr")" -eq 1 ] || fail "read-only folder: want one warning"
 cmp -s "$work/run/players.kst" "$source/data/players.kst" || fail "read-only folder: file changed"
 [ "$(ls "$work/run")" = players.kst ] || fail "read-only folder: $(ls "$work/run")"
 

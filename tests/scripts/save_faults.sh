@@ -1,7 +1,7 @@
 #!/bin/sh
 # Every step of saving the data files fails in turn (or the process is killed before the rename):
-# the old files must stay byte for byte, the run must end with exit 0 and one warning line per
-# failed save, and no temporary file may be left behind except by the kill.
+# the old files must stay byte for byte, the run must end with exit 0 and one warning line, and
+# the next start must save the card, leaving no temporary or lock file behind.
 set -u
 build=$1 source=$2
 runner=$build/kestora-headless
@@ -27,18 +27,56 @@ run_with_fault() {  # run_with_fault FAULT [PATH PART [RUNNER OPTION]]
     >/dev/null 2>"$work/stderr"
 }
 
-# "create .tmp-": the lock is taken, creating the temporary file fails.
-for fault in create "create .tmp-" write fsync rename; do
+# The card as it is saved with no fault: what every failed or killed save must end with.
+prepare
+run_with_fault none
+cp "$work/run/players.kst" "$work/players.saved"
+cp "$work/run/hiscore.kst" "$work/hiscore.saved"
+cmp -s "$work/players.saved" "$work/players.before" && fail "none: players.kst not rewritten"
+[ "$(wc -l < "$work/hiscore.saved")" -eq 10 ] || fail "none: hiscore.kst does not hold 10 lines"
+
+# Starts again with the final table's key alone: a card kept uncommitted is resumed and saved at
+# its end (exit 0); a committed one is completed, and a new card stops on its title (exit 120).
+# Either way the files are the saved card's, and nothing is left but that new card's journal.
+start_again() {  # start_again CASE
+  echo Enter | "$runner" --keys - --dir "$work/run" --resume >/dev/null 2>"$work/stderr.again"
+  code=$?
+  [ "$code" -eq 0 ] || [ "$code" -eq 120 ] || fail "$1: the next start ended with $code"
+  [ -s "$work/stderr.again" ] && fail "$1: the next start said $(cat "$work/stderr.again")"
+  cmp -s "$work/run/players.kst" "$work/players.saved" || fail "$1: players.kst is not the card's"
+  cmp -s "$work/run/hiscore.kst" "$work/hiscore.saved" || fail "$1: hiscore.kst is not the card's"
+  journal=$([ "$code" -eq 120 ] && echo kestora.journal)
+  leftovers=$(ls "$work/run" | grep -v -x -e players.kst -e hiscore.kst -e "$journal")
+  [ -z "$leftovers" ] || fail "$1: after the next start, left $leftovers"
+}
+
+# A save that fails keeps the card's journal and says so; the next start saves the card. The
+# lock cannot be taken ("create"), or the temporary file cannot be written, flushed or renamed.
+for fault in create write fsync rename; do
   prepare
   run_with_fault $fault
   code=$?
   [ "$code" -eq 0 ] || fail "$fault: exit code $code, want 0"
   cmp -s "$work/run/players.kst" "$work/players.before" || fail "$fault: players.kst changed"
   cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "$fault: hiscore.kst changed"
-  [ "$(wc -l < "$work/stderr")" -eq 2 ] || fail "$fault: want one warning per file, got: $(cat "$work/stderr")"
-  leftovers=$(ls "$work/run" | grep -v '^players.kst$' | grep -v '^hiscore.kst$')
+  grep -q '^Could not save .*; the card is kept and saved at the next start$' "$work/stderr" &&
+    [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "$fault: want one warning, got: $(cat "$work/stderr")"
+  leftovers=$(ls "$work/run" | grep -v -x -e players.kst -e hiscore.kst -e kestora.journal)
   [ -z "$leftovers" ] || fail "$fault: left behind $leftovers"
+  [ -f "$work/run/kestora.journal" ] || fail "$fault: the card's journal is gone"
+  start_again "$fault"
 done
+
+# A temporary file the folder will not take (permission) leaves both files as they are, for good.
+prepare
+run_with_fault create .tmp-
+code=$?
+[ "$code" -eq 0 ] || fail "create .tmp-: exit code $code, want 0"
+cmp -s "$work/run/players.kst" "$work/players.before" || fail "create .tmp-: players.kst changed"
+cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "create .tmp-: hiscore.kst changed"
+[ "$(cat "$work/stderr")" = "Could not save players.kst: Permission denied" ] ||
+  fail "create .tmp-: want one warning, got: $(cat "$work/stderr")"
+[ "$(ls "$work/run")" = "$(printf 'hiscore.kst\nplayers.kst')" ] || fail "create .tmp-: left $(ls "$work/run")"
 
 prepare
 run_with_fault kill
@@ -46,14 +84,7 @@ code=$?
 [ "$code" -eq 137 ] || fail "kill: exit code $code, want 137 (SIGKILL)"
 cmp -s "$work/run/players.kst" "$work/players.before" || fail "kill: players.kst changed"
 cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "kill: hiscore.kst changed"
-# The killed card goes on from its journal, and its save clears what the killed one left (its
-# temporary file and lock file).
-run_with_fault none .kst --resume
-code=$?
-[ "$code" -eq 0 ] || fail "kill: the resumed card ended with $code: $(cat "$work/stderr")"
-grep -q '^Ann ' "$work/run/hiscore.kst" || fail "kill: the resumed card did not save Ann"
-leftovers=$(ls "$work/run" | grep -v '^players.kst$' | grep -v '^hiscore.kst$')
-[ -z "$leftovers" ] || fail "kill: a later save left $leftovers"
+start_again kill
 
 # A read error in players.kst after 100 bytes is run-time error 100, with nothing written; in
 # hiscore.kst it leaves that file as it was while the card plays and saves players.kst.
@@ -76,14 +107,6 @@ cmp -s "$work/run/hiscore.kst" "$work/hiscore.before" || fail "read hiscore.kst:
 cmp -s "$work/run/players.kst" "$work/players.before" && fail "read hiscore.kst: players.kst not saved"
 grep -q '^Could not read hiscore.kst: Input/output error; it is left as it is' "$work/stderr" ||
   fail "read hiscore.kst: no warning: $(cat "$work/stderr")"
-
-# Without a fault the same card saves both files.
-prepare
-run_with_fault none
-code=$?
-[ "$code" -eq 0 ] || fail "none: exit code $code"
-cmp -s "$work/run/players.kst" "$work/players.before" && fail "none: players.kst not rewritten"
-[ "$(wc -l < "$work/run/hiscore.kst")" -eq 10 ] || fail "none: hiscore.kst does not hold 10 lines"
 
 # A script that runs out on the final champions table (the card's last key read) ends the run
 # there: both files already hold the card.

@@ -86,9 +86,10 @@ play_card() {
     random=$(awk -v n="$1" -v line="$draw" 'NR == line { print int($1 * n); exit }' \
       "$scratch/random$id")
   }
-  journaled_codes() {  # key records after the 76-byte header, six bytes each
+  journaled_codes() {  # key records after the header (its length at byte 10), six bytes each
     [ -f "$folder/kestora.journal" ] || { echo 0; return; }
-    od -An -v -tu1 -j76 "$folder/kestora.journal" | tr -s ' ' '\n' | sed '/^$/d' |
+    header=$(od -An -tu4 -j10 -N4 "$folder/kestora.journal" | tr -d ' ')
+    od -An -v -tu1 -j"${header:-0}" "$folder/kestora.journal" | tr -s ' ' '\n' | sed '/^$/d' |
       awk 'NR % 6 == 1 && $1 == 75 { k++ } END { print k + 0 }'
   }
   # Sends xdotool's $1 of key $2 to the game's window, looked up afresh each time: the window

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/headless/key_script.h"
 #include "platform/raster/png_writer.h"
@@ -75,6 +76,19 @@ void LineFile::Write(std::string_view line) {
 bool LineFile::Close() {
   const bool closed = std::fclose(file_.release()) == 0;
   return closed && !failed_;
+}
+
+std::string_view GameFileAt(const std::string& folder, const std::string& path,
+                            std::span<const std::string_view> names) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path output = fs::weakly_canonical(fs::absolute(path, error), error);
+  for (const std::string_view name : names) {
+    const fs::path file = fs::path(folder.empty() ? "." : folder) / name;
+    const fs::path target = fs::weakly_canonical(fs::absolute(file, error), error);
+    if ((!output.empty() && output == target) || fs::equivalent(path, file, error)) return name;
+  }
+  return {};
 }
 
 bool MakeFolder(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ class LineFile {
   File file_;
   bool failed_ = false;
 };
+
+// The one of `names`, files of the folder `folder` ("" the current one), that `path` names: the
+// same path once links are followed, or the same file. Empty when it is none of them.
+std::string_view GameFileAt(const std::string& folder, const std::string& path,
+                            std::span<const std::string_view> names);
 
 // Creates the folder `path` unless it exists.
 bool MakeFolder(const std::string& path);

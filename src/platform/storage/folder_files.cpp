@@ -252,16 +252,17 @@ int FolderFiles::ReplaceFile(std::string_view name, std::string_view content) {
 }
 
 int FolderFiles::BeginUpdate(std::string_view name) {
-  EndUpdate();
+  if (locks_held_ == std::size(locks_)) return EDEADLK;
   FilePath target;
   if (const int error = TargetOf(name, target); error != 0) return error;
-  lock_path_ = FilePath();
-  if (!lock_path_.Append(target.View()) || !lock_path_.Append(kLockSuffix)) return ENAMETOOLONG;
+  Lock& lock = locks_[locks_held_];
+  lock.Path = FilePath();
+  if (!lock.Path.Append(target.View()) || !lock.Path.Append(kLockSuffix)) return ENAMETOOLONG;
   // The lock file is removed when an update ends, so a lock taken on a file that has been
   // removed meanwhile is no lock: try again on the one now in its place.
   for (;;) {
     const int fd = Retrying(
-        [&] { return open(lock_path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666); });
+        [&] { return open(lock.Path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666); });
     if (fd < 0) return errno;
     struct stat locked {
     }, current{};
@@ -270,22 +271,25 @@ int FolderFiles::BeginUpdate(std::string_view name) {
       close(fd);
       return error;
     }
-    if (fstat(fd, &locked) == 0 && stat(lock_path_.c_str(), &current) == 0 &&
+    if (fstat(fd, &locked) == 0 && stat(lock.Path.c_str(), &current) == 0 &&
         locked.st_dev == current.st_dev && locked.st_ino == current.st_ino) {
-      lock_fd_ = fd;
+      lock.Fd = fd;
       break;
     }
     close(fd);
   }
+  ++locks_held_;
   ClearStaleTemporaries(target);
   return 0;
 }
 
 void FolderFiles::EndUpdate() {
-  if (lock_fd_ < 0) return;
-  unlink(lock_path_.c_str());
-  close(lock_fd_);
-  lock_fd_ = -1;
+  for (; locks_held_ > 0; --locks_held_) {
+    Lock& lock = locks_[locks_held_ - 1];
+    unlink(lock.Path.c_str());
+    close(lock.Fd);
+    lock.Fd = -1;
+  }
 }
 
 }  // namespace kestora

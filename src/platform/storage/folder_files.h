@@ -49,7 +49,7 @@ class FolderFiles : public DataFiles {
   int ReplaceFile(std::string_view name, std::string_view content) override;
   std::string_view Where() const override { return where_; }
   // Locks "<file>.lock" beside the file (flock), then removes the temporary files of saves that
-  // were killed before their rename. The lock file is removed again by EndUpdate.
+  // were killed before their rename. The lock files are removed again by EndUpdate.
   int BeginUpdate(std::string_view name) override;
   void EndUpdate() override;
 
@@ -65,8 +65,13 @@ class FolderFiles : public DataFiles {
   std::size_t buffered_ = 0;
   std::size_t position_ = 0;
   int read_error_ = 0;
-  int lock_fd_ = -1;
-  FilePath lock_path_;
+  // The lock files held, one for each data file at most.
+  struct Lock {
+    int Fd = -1;
+    FilePath Path;
+  };
+  Lock locks_[2];
+  std::size_t locks_held_ = 0;
 };
 
 }  // namespace kestora

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/storage/folder_files.h"
+#include "platform/storage/journal_format.h"
 
 namespace kestora {
 namespace {
@@ -56,9 +57,32 @@ int LinkAt(int fd, const std::string& path) {
   return linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
-int WriteAndSync(int fd, std::string_view bytes) {
-  if (const int error = WriteAll(fd, bytes)) return error;
+int WriteAndSync(int fd, std::span<const std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    if (const int error = WriteAll(fd, piece)) return error;
+  }
   return fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// Which file stands at `path` (nothing: st_ino 0).
+struct stat FileAt(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) info.st_ino = 0;
+  return info;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino != 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Gives the file at `from` the name `to` unless `to` exists: EEXIST then. A hard link is taken
+// exclusively; where the file system has none, the name is checked first.
+int MoveToFreeName(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? 0 : errno;
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int ReadAll(int fd, std::string& bytes) {
@@ -106,8 +130,18 @@ bool FolderJournal::InUse() const {
   return locked;
 }
 
+bool FolderJournal::Committed() const {
+  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  std::string bytes;
+  const bool read = ReadAll(fd, bytes) == 0;
+  close(fd);
+  return read && ReadJournal(bytes).Verdict == JournalVerdict::kCommitted;
+}
+
 int FolderJournal::Load(std::string& bytes) {
   Close();
+  found_ = FileAt(path_);
   fd_ = OpenLocked(path_, O_RDWR | O_APPEND);
   if (fd_ < 0) {
     // A journal this user may not write is still set aside, so try it for reading alone.
@@ -123,17 +157,18 @@ int FolderJournal::Load(std::string& bytes) {
 }
 
 int FolderJournal::SetAside(std::string& name) {
-  Close();
-  for (int n = 1; n < 1000; ++n) {
+  // The journal stays locked until it is moved, so no card takes it up meanwhile; and only the
+  // file Load found is moved, never a journal another card has made since.
+  struct stat loaded = found_;
+  if (fd_ >= 0 && fstat(fd_, &loaded) != 0) loaded.st_ino = 0;
+  int error = SameFile(loaded, FileAt(path_)) ? EEXIST : ENOENT;
+  for (int n = 1; n < 1000 && error == EEXIST; ++n) {
     const std::string candidate = std::string(kJournalName) + "." + std::to_string(n);
-    const std::string path = folder_ + "/" + candidate;
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0) continue;
-    if (rename(path_.c_str(), path.c_str()) != 0) return errno;
-    name = candidate;
-    return 0;
+    error = MoveToFreeName(path_, folder_ + "/" + candidate);
+    if (error == 0) name = candidate;
   }
-  return EEXIST;
+  Close();
+  return error;
 }
 
 int FolderJournal::Truncate(std::size_t length) {
@@ -141,12 +176,11 @@ int FolderJournal::Truncate(std::size_t length) {
   return 0;
 }
 
-int FolderJournal::Append(const std::uint8_t* bytes, std::size_t size) {
-  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-  return fd_ < 0 ? Create(data) : WriteAndSync(fd_, data);
+int FolderJournal::Append(std::span<const std::string_view> pieces) {
+  return fd_ < 0 ? Create(pieces) : WriteAndSync(fd_, pieces);
 }
 
-int FolderJournal::Create(std::string_view first_bytes) {
+int FolderJournal::Create(std::span<const std::string_view> first_bytes) {
   if (const int fd = OpenNamelessLocked(folder_); fd >= 0) {
     int error = WriteAndSync(fd, first_bytes);
     if (error == 0) error = LinkAt(fd, path_);

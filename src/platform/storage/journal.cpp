@@ -4,177 +4,178 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/storage/sha256.h"
 #include "util/fixed_text.h"
 
 namespace kestora {
 namespace {
 
-constexpr std::string_view kMagic = "KESTORAJ";
-constexpr std::size_t kVersionAt = 8;
-constexpr std::size_t kOpenedAt = 10;
-constexpr std::size_t kDigestsAt = 12;
-constexpr std::size_t kDigestSize = 32;
-constexpr std::uint8_t kKeyTag = 'K';
-constexpr std::uint8_t kTimeTag = 'T';
-constexpr std::uint8_t kCheckBias = 0x5A;
-
-std::uint8_t CheckOf(const std::uint8_t* record) {
-  unsigned sum = kCheckBias;
-  for (std::size_t i = 0; i + 1 < kJournalRecordSize; ++i) sum += record[i];
-  return static_cast<std::uint8_t>(sum);
+std::string Because(std::string_view what, int error) {
+  return std::string(what) + " (" + std::strerror(error) + ")";
 }
 
-bool GoodRecord(const std::uint8_t* record) {
-  return (record[0] == kKeyTag || record[0] == kTimeTag) &&
-         record[kJournalRecordSize - 1] == CheckOf(record);
-}
-
-// Whether `name` could be opened, and the digest of its bytes.
-bool Digest(DataFiles& files, std::string_view name, std::uint8_t* digest) {
-  Sha256 hash;
-  const bool opened = files.OpenForReading(name) == 0;
-  if (opened) {
-    for (int byte = files.ReadByte(); byte >= 0; byte = files.ReadByte()) {
-      hash.Add(static_cast<std::uint8_t>(byte));
-    }
-    files.CloseReading();
-  }
-  const Sha256Digest done = hash.Finish();
-  std::memcpy(digest, done.data(), done.size());
-  return opened;
-}
-
-// Whether data file `index` is as the journal's card found it at its start, or was missing then
-// and is empty now.
-bool SameFile(const std::uint8_t* journal, const JournalHeader& current, std::size_t index) {
-  const std::uint8_t* then = journal + kDigestsAt + index * kDigestSize;
-  const std::uint8_t* now = current.data() + kDigestsAt + index * kDigestSize;
-  const bool digests_equal = std::memcmp(then, now, kDigestSize) == 0;
-  if (journal[kOpenedAt + index] == current[kOpenedAt + index]) return digests_equal;
-  static const Sha256Digest kEmpty = Sha256().Finish();
-  const bool created_empty =
-      journal[kOpenedAt + index] == 0 && std::memcmp(now, kEmpty.data(), kDigestSize) == 0;
-  return created_empty;
-}
-
-const std::uint8_t* Bytes(std::string_view s) {
-  return reinterpret_cast<const std::uint8_t*>(s.data());
-}
-
-// Sets the journal aside for the reason `why`; a fresh card starts, journaled unless the journal
-// cannot be moved out of its way.
-JournalStart SetAside(JournalStore& store, const JournalHeader& header, std::string_view why) {
+// A fresh card from the files as `header` holds them; `problem` says why the journal found is
+// not resumed, or is empty.
+JournalStart FreshCard(JournalHeader header, const DataFileNames& names, std::string problem) {
   JournalStart start;
-  start.Header = header;
-  start.Problem = std::string(kJournalName) + " " + std::string(why);
-  std::string name;
-  if (const int error = store.SetAside(name)) {
+  start.Header = std::move(header);
+  start.Problem = std::move(problem);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (start.Header[i].Bytes.size() <= kMaxJournaledFileBytes) continue;
+    // A file no card writes this large: the card reads it from the folder, unjournaled.
+    if (!start.Problem.empty()) start.Problem += "; ";
+    start.Problem += std::string(names[i]) + " is larger than a journal holds (" +
+                     std::to_string(kMaxJournaledFileBytes) +
+                     " bytes), so this card is not journaled";
     start.Journaled = false;
-    start.Problem += "; it cannot be set aside (" + std::string(std::strerror(error)) +
-                     "), so this card is not journaled";
-  } else {
-    start.Problem += "; set aside as " + name + ", a new card starts";
   }
   return start;
 }
 
-std::string Because(std::string_view what, int error) {
-  return std::string(what) + " (" + std::strerror(error) + ")";
+// Sets the journal aside for the reason `why`; a fresh card starts, journaled unless the journal
+// cannot be moved out of its way.
+JournalStart SetAside(JournalStore& store, JournalHeader now, const DataFileNames& names,
+                      std::string_view why) {
+  std::string problem = std::string(kJournalName) + " " + std::string(why);
+  std::string name;
+  const int error = store.SetAside(name);
+  if (error != 0) {
+    problem += "; it cannot be set aside (" + std::string(std::strerror(error)) +
+               "), so this card is not journaled";
+  } else {
+    problem += "; set aside as " + name + ", a new card starts";
+  }
+  JournalStart start = FreshCard(std::move(now), names, std::move(problem));
+  start.Journaled = start.Journaled && error == 0;
+  return start;
+}
+
+// Replaces the files of a committed card. A file the user may not write is left as it is, as it
+// would be at every later start; any other failure stops the save, to be done again at the next
+// start (Kept).
+CardSaveResult ReplaceCommitted(DataFiles& files, std::span<const FileContent> contents) {
+  CardSaveResult result;
+  for (const FileContent& file : contents) {
+    const int error = files.ReplaceFile(file.Name, file.Content);
+    if (error == EACCES || error == EPERM) {
+      if (result.Error == 0) result = {error, file.Name};
+    } else if (error != 0) {
+      return {error, file.Name, true};
+    }
+  }
+  return result;
+}
+
+// Replaces the files of a card whose end was being saved, holding their updates; the error
+// words of a failure, or empty. `kept`: the journal must stay to save the card at the next start.
+std::string CompleteCommit(DataFiles& files, const ReadJournalResult& journal, bool& kept) {
+  int error = 0;
+  std::size_t held = 0;
+  while (held < journal.CommitFiles &&
+         (error = files.BeginUpdate(journal.Commit[held].Name)) == 0) {
+    ++held;
+  }
+  std::string_view failed = held < journal.CommitFiles ? journal.Commit[held].Name : "";
+  kept = error != 0;
+  if (error == 0) {
+    const CardSaveResult saved =
+        ReplaceCommitted(files, {journal.Commit.data(), journal.CommitFiles});
+    error = saved.Error;
+    failed = saved.Failed;
+    kept = saved.Kept;
+  }
+  if (held > 0) files.EndUpdate();
+  if (error == 0) return {};
+  std::string problem = "Could not save " + std::string(failed) +
+                        " for the card that ended before: " + std::strerror(error);
+  if (kept) {
+    problem +=
+        "; " + std::string(kJournalName) + " keeps that card, and it is saved at the next start";
+  }
+  return problem;
 }
 
 }  // namespace
 
 JournalHeader JournalHeaderOf(DataFiles& files, const DataFileNames& names) {
-  JournalHeader header{};
-  std::memcpy(header.data(), kMagic.data(), kMagic.size());
-  header[kVersionAt] = kJournalVersion & 0xFF;
-  header[kVersionAt + 1] = kJournalVersion >> 8;
+  JournalHeader header;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    header[kOpenedAt + i] = Digest(files, names[i], header.data() + kDigestsAt + i * kDigestSize);
+    FileAtStart& file = header[i];
+    file.OpenError = files.OpenForReading(names[i]);
+    if (file.OpenError != 0) continue;
+    for (int byte = files.ReadByte(); byte >= 0 && file.Bytes.size() <= kMaxJournaledFileBytes;
+         byte = files.ReadByte()) {
+      file.Bytes += static_cast<char>(byte);
+    }
+    file.ReadError = files.ReadError();
+    files.CloseReading();
   }
   return header;
 }
 
-JournalCheck CheckJournal(std::string_view bytes, const JournalHeader& current) {
-  if (bytes.size() < kDigestsAt || bytes.substr(0, kMagic.size()) != kMagic) {
-    return {JournalVerdict::kDamaged, 0};
-  }
-  if (std::memcmp(bytes.data() + kVersionAt, current.data() + kVersionAt, 2) != 0) {
-    return {JournalVerdict::kOtherVersion, 0};
-  }
-  if (bytes.size() < kJournalHeaderSize || bytes[kOpenedAt] > 1 || bytes[kOpenedAt + 1] > 1) {
-    return {JournalVerdict::kDamaged, 0};
-  }
-  if (!SameFile(Bytes(bytes), current, 0) || !SameFile(Bytes(bytes), current, 1)) {
-    return {JournalVerdict::kOtherFiles, 0};
-  }
-  const std::size_t whole = (bytes.size() - kJournalHeaderSize) / kJournalRecordSize;
-  for (std::size_t k = 0; k < whole; ++k) {
-    if (GoodRecord(Bytes(bytes) + kJournalHeaderSize + k * kJournalRecordSize)) continue;
-    const bool last = k + 1 == whole;
-    if (!last) return {JournalVerdict::kDamaged, 0};
-    return {JournalVerdict::kResumable, kJournalHeaderSize + k * kJournalRecordSize};
-  }
-  return {JournalVerdict::kResumable, kJournalHeaderSize + whole * kJournalRecordSize};
-}
-
-JournalStart StartJournal(JournalStore& store, const JournalHeader& header) {
+JournalStart StartJournal(JournalStore& store, DataFiles& files, const DataFileNames& names) {
+  // The files are read first: a store may be ready only once they have been (the browser mounts
+  // both at the first read).
+  JournalHeader now = JournalHeaderOf(files, names);
   std::string bytes;
   const int loaded = store.Load(bytes);
-  if (loaded == ENOENT) return {.Header = header};
+  if (loaded == ENOENT) return FreshCard(std::move(now), names, {});
   if (loaded == EWOULDBLOCK) {
-    return {.Journaled = false,
-            .Header = header,
-            .Problem = std::string(kJournalName) +
-                       " is in use by another card in this folder; this card is not journaled"};
+    JournalStart start =
+        FreshCard(std::move(now), names,
+                  std::string(kJournalName) +
+                      " is in use by another card in this folder; this card is not journaled");
+    start.Journaled = false;
+    return start;
   }
-  if (loaded != 0) return SetAside(store, header, Because("cannot be read", loaded));
-  const JournalCheck check = CheckJournal(bytes, header);
-  switch (check.Verdict) {
+  if (loaded != 0) return SetAside(store, std::move(now), names, Because("cannot be read", loaded));
+  const ReadJournalResult journal = ReadJournal(bytes);
+  switch (journal.Verdict) {
+    case JournalVerdict::kCommitted: {
+      bool kept = false;
+      std::string problem = CompleteCommit(files, journal, kept);
+      if (!kept) store.Remove();
+      JournalStart start = FreshCard(JournalHeaderOf(files, names), names, std::move(problem));
+      start.Journaled = start.Journaled && !kept;
+      return start;
+    }
     case JournalVerdict::kResumable:
       break;
     case JournalVerdict::kOtherVersion:
-      return SetAside(store, header, "comes from another version of the game");
-    case JournalVerdict::kOtherFiles:
-      return SetAside(store, header, "belongs to other data files than the ones in this folder");
+      return SetAside(store, std::move(now), names, "comes from another version of the game");
     case JournalVerdict::kDamaged:
-      return SetAside(store, header, "is damaged");
+      return SetAside(store, std::move(now), names, "is damaged");
   }
-  if (const int error = store.Truncate(check.WholeLength)) {
-    return SetAside(store, header, Because("cannot be resumed", error));
+  if (const int error = store.Truncate(journal.WholeLength)) {
+    return SetAside(store, std::move(now), names, Because("cannot be resumed", error));
   }
-  JournalStart start{
-      .Resumed = true,
-      .Records = bytes.substr(kJournalHeaderSize, check.WholeLength - kJournalHeaderSize)};
-  std::memcpy(start.Header.data(), bytes.data(), kJournalHeaderSize);
-  for (std::size_t i = 0; i < start.CreatedSince.size(); ++i) {
-    start.CreatedSince[i] = bytes[kOpenedAt + i] == 0 && header[kOpenedAt + i] == 1;
-  }
-  return start;
+  return {.Resumed = true,
+          .Header = journal.Header,
+          .Records = std::string(journal.Records),
+          .RecordsAt = journal.WholeLength - journal.Records.size()};
 }
 
-JournalScreen::JournalScreen(Machine& inner, JournalStore& store, JournalStart start,
+JournalScreen::JournalScreen(Machine& inner, JournalStore& store, const JournalStart& start,
                              GoingLive going_live)
     : MachineDecorator(inner),
       store_(start.Journaled ? &store : nullptr),
-      header_(start.Header),
+      header_(start.Resumed ? std::string() : EncodeJournalHeader(start.Header)),
       created_(start.Resumed),
-      records_(std::move(start.Records)),
+      records_(start.Records),
+      records_at_(start.RecordsAt),
       going_live_(std::move(going_live)) {}
 
 const std::uint8_t* JournalScreen::NextReplayed(std::uint8_t tag) {
   if (!Replaying()) return nullptr;
-  const std::uint8_t* record = Bytes(records_) + next_;
+  const auto* record = reinterpret_cast<const std::uint8_t*>(records_.data()) + next_;
   if (record[0] != tag) {
     // The run took another turn than the journal's: go on live from here and drop the rest.
-    if (store_ != nullptr && store_->Truncate(kJournalHeaderSize + next_) != 0) store_ = nullptr;
+    if (store_ != nullptr && store_->Truncate(records_at_ + next_) != 0) Remove();
     records_.resize(next_);
     GoLive();
     return nullptr;
   }
   next_ += kJournalRecordSize;
-  if (tag == kKeyTag) ++summary_.Keys;
+  if (tag == kKeyRecord) ++summary_.Keys;
   if (!Replaying()) GoLive();
   return record + 1;
 }
@@ -185,19 +186,20 @@ void JournalScreen::GoLive() {
 }
 
 KeyCode JournalScreen::ReadKeyCode() {
-  if (const std::uint8_t* replayed = NextReplayed(kKeyTag)) return replayed[0];
+  if (const std::uint8_t* replayed = NextReplayed(kKeyRecord)) return replayed[0];
   const KeyCode key = MachineDecorator::ReadKeyCode();
-  Record(kKeyTag, key, 0, 0, 0);
+  Record(EncodeRecord(kKeyRecord, key, 0, 0, 0));
   return key;
 }
 
 TimeOfDay JournalScreen::Now() {
-  if (const std::uint8_t* replayed = NextReplayed(kTimeTag)) {
+  if (const std::uint8_t* replayed = NextReplayed(kTimeRecord)) {
     return TimeOfDay{replayed[0], replayed[1], replayed[2], replayed[3]};
   }
   const TimeOfDay now = MachineDecorator::Now();
-  Record(kTimeTag, static_cast<std::uint8_t>(now.Hour), static_cast<std::uint8_t>(now.Minute),
-         static_cast<std::uint8_t>(now.Second), static_cast<std::uint8_t>(now.Hundredths));
+  Record(EncodeRecord(kTimeRecord, static_cast<std::uint8_t>(now.Hour),
+                      static_cast<std::uint8_t>(now.Minute), static_cast<std::uint8_t>(now.Second),
+                      static_cast<std::uint8_t>(now.Hundredths)));
   return now;
 }
 
@@ -226,74 +228,105 @@ void JournalScreen::StopTone() {
 }
 
 void JournalScreen::EndRun(int code, std::string_view message) {
-  CardSaved();
+  Remove();
   MachineDecorator::EndRun(code, message);
 }
 
-void JournalScreen::CardSaved() {
+void JournalScreen::Remove() {
   if (store_ == nullptr) return;
   store_->Remove();
   store_ = nullptr;
 }
 
-void JournalScreen::Record(std::uint8_t tag, std::uint8_t a, std::uint8_t b, std::uint8_t c,
-                           std::uint8_t d) {
-  if (store_ == nullptr) return;
-  std::array<std::uint8_t, kJournalHeaderSize + kJournalRecordSize> bytes{};
-  std::size_t size = 0;
-  if (!created_) {
-    std::memcpy(bytes.data(), header_.data(), header_.size());
-    size = header_.size();
-  }
-  std::uint8_t* record = bytes.data() + size;
-  record[0] = tag;
-  record[1] = a;
-  record[2] = b;
-  record[3] = c;
-  record[4] = d;
-  record[5] = CheckOf(record);
-  size += kJournalRecordSize;
-  if (const int error = store_->Append(bytes.data(), size)) {
-    store_ = nullptr;
-    FixedText<160> warning(kJournalName);
-    warning.Append(" cannot be written (");
-    warning.Append(std::strerror(error));
-    warning.Append("); from here on this card cannot be resumed");
-    Inner().Warn(warning);
-    return;
-  }
-  created_ = true;
+int JournalScreen::Append(JournalStore& store, std::span<const std::string_view> pieces) {
+  std::array<std::string_view, 16> all;
+  std::size_t count = 0;
+  if (!created_) all[count++] = header_;
+  for (const std::string_view piece : pieces) all[count++] = piece;
+  const int error = store.Append({all.data(), count});
+  if (error == 0) created_ = true;
+  return error;
 }
 
-JournalFiles::JournalFiles(DataFiles& inner, JournalScreen& journal,
-                           std::array<bool, 2> created_since, const DataFileNames& names,
-                           std::string_view saved_last)
+void JournalScreen::Record(const JournalRecord& record) {
+  if (store_ == nullptr) return;
+  const std::string_view piece(reinterpret_cast<const char*>(record.data()), record.size());
+  const int error = Append(*store_, {&piece, 1});
+  if (error == 0) return;
+  // A journal that cannot be written is not resumed either: one cut short or missing records
+  // would resume the wrong card.
+  Remove();
+  FixedText<160> warning(kJournalName);
+  warning.Append(" cannot be written (");
+  warning.Append(std::strerror(error));
+  warning.Append("); resuming is off for this card");
+  Inner().Warn(warning);
+}
+
+CardSaveResult JournalScreen::SaveCard(DataFiles& files, std::span<const FileContent> contents) {
+  if (store_ == nullptr) return files.SaveCard(contents);
+  const CommitEncoder commit(contents);
+  JournalStore* const store = std::exchange(store_, nullptr);  // nothing more is journaled
+  if (const int error = Append(*store, commit.Pieces())) return {error, kJournalName, created_};
+  const CardSaveResult result = ReplaceCommitted(files, contents);
+  if (!result.Kept) store->Remove();
+  return result;
+}
+
+CardSaveResult JournalScreen::KeepCard(std::string_view name, int error) {
+  const bool kept = store_ != nullptr && created_;
+  store_ = nullptr;
+  return {error, name, kept};
+}
+
+JournalFiles::JournalFiles(DataFiles& inner, JournalScreen& journal, const JournalStart& start,
+                           const DataFileNames& names)
     : inner_(inner),
       journal_(journal),
-      names_(names),
-      hidden_(created_since),
-      saved_last_(saved_last) {}
+      header_(start.Header),
+      journaled_(start.Journaled),
+      names_(names) {}
 
 int JournalFiles::OpenForReading(std::string_view name) {
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (name == names_[i] && hidden_[i]) return ENOENT;
+  CloseReading();
+  for (std::size_t i = 0; i < names_.size() && updates_ == 0 && journaled_; ++i) {
+    if (name != names_[i]) continue;
+    if (header_[i].OpenError != 0) return header_[i].OpenError;
+    serving_ = &header_[i];
+    return 0;
   }
   return inner_.OpenForReading(name);
 }
 
+int JournalFiles::ReadByte() {
+  if (serving_ == nullptr) return inner_.ReadByte();
+  if (position_ == serving_->Bytes.size()) return -1;
+  return static_cast<std::uint8_t>(serving_->Bytes[position_++]);
+}
+
+int JournalFiles::ReadError() const {
+  if (serving_ == nullptr) return inner_.ReadError();
+  return position_ == serving_->Bytes.size() ? serving_->ReadError : 0;
+}
+
+void JournalFiles::CloseReading() {
+  if (serving_ == nullptr) {
+    inner_.CloseReading();
+    return;
+  }
+  serving_ = nullptr;
+  position_ = 0;
+}
+
 int JournalFiles::BeginUpdate(std::string_view name) {
   const int error = inner_.BeginUpdate(name);
-  if (error != 0 && name == saved_last_) journal_.CardSaved();
+  if (error == 0) ++updates_;
   return error;
 }
 
-int JournalFiles::ReplaceFile(std::string_view name, std::string_view content) {
-  const int result = inner_.ReplaceFile(name, content);
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (name == names_[i]) hidden_[i] = false;
-  }
-  if (name == saved_last_) journal_.CardSaved();
-  return result;
+void JournalFiles::EndUpdate() {
+  updates_ = 0;
+  inner_.EndUpdate();
 }
 
 }  // namespace kestora

@@ -91,10 +91,16 @@ int WebFiles::ReplaceFile(std::string_view name, std::string_view content) {
 }
 
 int WebFiles::BeginUpdate(std::string_view name) {
-  return page_begin_update(std::string(name).c_str(), synced_ ? 1 : 0) != 0 ? EIO : 0;
+  // The page's one lock covers both files: the second update of a card's save holds it already.
+  if (updates_ > 0) return ++updates_, 0;
+  if (page_begin_update(std::string(name).c_str(), synced_ ? 1 : 0) != 0) return EIO;
+  updates_ = 1;
+  return 0;
 }
 
 void WebFiles::EndUpdate() {
+  if (updates_ == 0) return;
+  updates_ = 0;
   page_end_update();
 }
 

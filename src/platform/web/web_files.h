@@ -65,6 +65,7 @@ class WebFiles : public DataFiles {
   bool on_storage_;
   bool mounted_ = false;
   bool synced_ = false;
+  int updates_ = 0;  // updates held under the page's lock
 };
 
 }  // namespace kestora

@@ -7,6 +7,7 @@
 // without one.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,8 @@ class WebJournal : public JournalStore {
   int Load(std::string& bytes) override;
   int SetAside(std::string& name) override { return Synced(folder_.SetAside(name)); }
   int Truncate(std::size_t length) override { return Synced(folder_.Truncate(length)); }
-  int Append(const std::uint8_t* bytes, std::size_t size) override {
-    return Synced(folder_.Append(bytes, size));
+  int Append(std::span<const std::string_view> pieces) override {
+    return Synced(folder_.Append(pieces));
   }
   void Remove() override;
 

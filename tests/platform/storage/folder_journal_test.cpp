@@ -22,10 +22,11 @@ class FolderJournalTest : public testing::Test {
   const fs::path& folder_ = scratch_.Path();
 };
 
-const std::string kHeader(kJournalHeaderSize, 'h');
+const std::string kHeader(76, 'h');
 
 int Start(FolderJournal& journal) {
-  return journal.Append(reinterpret_cast<const std::uint8_t*>(kHeader.data()), kHeader.size());
+  const std::string_view piece = kHeader;
+  return journal.Append({&piece, 1});
 }
 
 // A card starting beside one that is creating its journal must never find that journal
