@@ -49,8 +49,9 @@ class DataFiles {
   virtual void EndUpdate() = 0;
 
   // Saves the end of a card: replaces every file of `files`, whose updates are held. A journaled
-  // card's files change all together or not at all, even when the run is killed part-way; here
-  // they are replaced one after another, up to the first that fails.
+  // card's files change all together or not at all, even when the run is killed part-way (and
+  // its updates may be given back on the way); here they are replaced one after another, up to
+  // the first that fails.
   virtual CardSaveResult SaveCard(std::span<const FileContent> files) {
     for (const FileContent& file : files) {
       if (const int error = ReplaceFile(file.Name, file.Content)) return {error, file.Name};

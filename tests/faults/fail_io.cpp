@@ -7,14 +7,23 @@
 //   kill     the process is killed by SIGKILL between the write and the rename
 //   read     reading fails (EIO) once KESTORA_FAULT_AFTER bytes (default 100) have been read
 //   slow     every write waits 100 ms first, so that saves of two runs overlap
-// Only files whose paths contain KESTORA_FAULT_FILE (default ".kst") are affected.
+//   killat   the process is killed by SIGKILL at the KESTORA_KILL_AT-th call counted, before it
+//            is made
+// Only files whose paths contain KESTORA_FAULT_FILE (default ".kst") are affected. Whatever the
+// fault, every call to open, close, read, write, fsync, fdatasync, ftruncate, fchmod, flock,
+// rename, link, linkat, unlink and getdents64 is counted from 1, on any file, and with
+// KESTORA_FAULT_LOG set each is written there as a line "<number> <call> <file name>".
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +56,40 @@ F Next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// The file names of open descriptors, for the log.
+char names[kMaxTracked][64];
+long calls = 0;
+int log_fd = -1;
+
+const char* BaseName(const char* path) {
+  const char* slash = path != nullptr ? std::strrchr(path, '/') : nullptr;
+  return slash != nullptr ? slash + 1 : (path != nullptr ? path : "?");
+}
+
+const char* NameOf(int fd) {
+  return fd >= 0 && fd < kMaxTracked && names[fd][0] != '\0' ? names[fd] : "?";
+}
+
+// Counts a call of `op` on `file`: logs it, and kills the process when it is the one asked for.
+void Count(const char* op, const char* file) {
+  ++calls;
+  if (FaultIs("killat")) {
+    const char* at = std::getenv("KESTORA_KILL_AT");
+    if (at != nullptr && std::atol(at) == calls) raise(SIGKILL);
+  }
+  const char* log = std::getenv("KESTORA_FAULT_LOG");
+  if (log == nullptr) return;
+  if (log_fd < 0) {
+    log_fd = Next<int (*)(const char*, int, ...)>("open")(
+        log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  }
+  char line[128];
+  const int length = std::snprintf(line, sizeof line, "%ld %s %s\n", calls, op, file);
+  if (log_fd >= 0 && length > 0) {
+    Next<ssize_t (*)(int, const void*, size_t)>("write")(log_fd, line, static_cast<size_t>(length));
+  }
+}
+
 // Whether open takes a mode: it creates a file, named or not.
 bool TakesMode(int flags) {
   return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -62,6 +105,7 @@ extern "C" int open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
+  Count("open", BaseName(path));
   const bool writing = (flags & (O_WRONLY | O_RDWR)) != 0 && IsDataFile(path);
   if (writing && FaultIs("create")) {
     errno = EACCES;
@@ -72,6 +116,7 @@ extern "C" int open(const char* path, int flags, ...) {
     tracked[fd] = writing;
     reading[fd] = !writing && IsDataFile(path);
     bytes_read[fd] = 0;
+    std::snprintf(names[fd], sizeof names[fd], "%s", BaseName(path));
   }
   return fd;
 }
@@ -88,6 +133,7 @@ extern "C" int open64(const char* path, int flags, ...) {
 }
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  Count("write", NameOf(fd));
   if (fd >= 0 && fd < kMaxTracked && tracked[fd] && FaultIs("write")) {
     errno = ENOSPC;
     return -1;
@@ -97,6 +143,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
 }
 
 extern "C" ssize_t read(int fd, void* data, size_t size) {
+  Count("read", NameOf(fd));
   if (fd >= 0 && fd < kMaxTracked && reading[fd] && FaultIs("read")) {
     const long left = ReadLimit() - bytes_read[fd];
     if (left <= 0) {
@@ -111,6 +158,7 @@ extern "C" ssize_t read(int fd, void* data, size_t size) {
 }
 
 extern "C" int fsync(int fd) {
+  Count("fsync", NameOf(fd));
   if (fd >= 0 && fd < kMaxTracked && tracked[fd] && FaultIs("fsync")) {
     errno = EIO;
     return -1;
@@ -119,10 +167,64 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int rename(const char* from, const char* to) {
+  Count("rename", BaseName(to));
   if (IsDataFile(to) && FaultIs("kill")) raise(SIGKILL);
   if (IsDataFile(to) && FaultIs("rename")) {
     errno = EXDEV;
     return -1;
   }
   return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+extern "C" int close(int fd) {
+  Count("close", NameOf(fd));
+  if (fd >= 0 && fd < kMaxTracked) names[fd][0] = '\0';
+  return Next<int (*)(int)>("close")(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  Count("fdatasync", NameOf(fd));
+  return Next<int (*)(int)>("fdatasync")(fd);
+}
+
+extern "C" int ftruncate(int fd, off_t length) {
+  Count("ftruncate", NameOf(fd));
+  return Next<int (*)(int, off_t)>("ftruncate")(fd, length);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  Count("fchmod", NameOf(fd));
+  return Next<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+extern "C" int flock(int fd, int operation) {
+  Count("flock", NameOf(fd));
+  return Next<int (*)(int, int)>("flock")(fd, operation);
+}
+
+extern "C" int link(const char* from, const char* to) {
+  Count("link", BaseName(to));
+  return Next<int (*)(const char*, const char*)>("link")(from, to);
+}
+
+extern "C" int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+  Count("linkat", BaseName(to));
+  // A nameless file linked through /proc/self/fd/N is logged by its new name from here on.
+  constexpr char kFds[] = "/proc/self/fd/";
+  if (std::strncmp(from, kFds, sizeof kFds - 1) == 0) {
+    const int fd = std::atoi(from + sizeof kFds - 1);
+    if (fd >= 0 && fd < kMaxTracked) std::snprintf(names[fd], sizeof names[fd], "%s", BaseName(to));
+  }
+  return Next<int (*)(int, const char*, int, const char*, int)>("linkat")(from_dir, from, to_dir,
+                                                                          to, flags);
+}
+
+extern "C" int unlink(const char* path) {
+  Count("unlink", BaseName(path));
+  return Next<int (*)(const char*)>("unlink")(path);
+}
+
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t length) {
+  Count("getdents64", NameOf(fd));
+  return Next<ssize_t (*)(int, void*, size_t)>("getdents64")(fd, buffer, length);
 }

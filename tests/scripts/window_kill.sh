@@ -213,7 +213,10 @@ play_card() {
   rc=0
   "$build/kestora-headless" --resume --keys "$scratch/rest$id.keys" --dir "$replay" \
     2>"$scratch/replay$id.err" || rc=$?
-  [ "$rc" = 0 ] || fail "card $id: the headless replay ended with $rc: $(cat "$scratch/replay$id.err")"
+  # 120: the copy was taken while the card's end was saved; the replay completes that commit, and
+  # the new card it then starts runs out of keys. The files tell either way.
+  [ "$rc" = 0 ] || [ "$rc" = 120 ] ||
+    fail "card $id: the headless replay ended with $rc: $(cat "$scratch/replay$id.err")"
   for file in players.kst hiscore.kst; do
     cmp -s "$replay/$file" "$folder/$file" || fail "card $id: $file differs from the uncut card's"
   done

@@ -269,7 +269,11 @@ CardSaveResult JournalScreen::SaveCard(DataFiles& files, std::span<const FileCon
   JournalStore* const store = std::exchange(store_, nullptr);  // nothing more is journaled
   if (const int error = Append(*store, commit.Pieces())) return {error, kJournalName, created_};
   const CardSaveResult result = ReplaceCommitted(files, contents);
-  if (!result.Kept) store->Remove();
+  if (result.Kept) return result;
+  // The updates are given back before the journal goes, so a kill in between leaves no lock
+  // file: only the commit, which the next start completes again.
+  files.EndUpdate();
+  store->Remove();
   return result;
 }
 

@@ -91,8 +91,8 @@ class JournalScreen : public MachineDecorator {
 
   bool Replaying() const { return next_ < records_.size(); }
   // Saves the card's end into `files`: the commit is written and flushed, the files replaced,
-  // the journal removed. When a step fails the journal stays, and completes the card at the next
-  // start; nothing more is journaled.
+  // their updates given back, the journal removed. When a step fails the journal stays, and
+  // completes the card at the next start; nothing more is journaled.
   CardSaveResult SaveCard(DataFiles& files, std::span<const FileContent> contents);
   // The card's end cannot be saved now: the journal stays to save it at the next start.
   CardSaveResult KeepCard(std::string_view name, int error);

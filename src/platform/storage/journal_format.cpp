@@ -99,7 +99,7 @@ bool ReadCommit(std::string_view body, ReadJournalResult& result) {
   while (at < body.size()) {
     if (result.CommitFiles == result.Commit.size()) return false;
     const std::size_t name_length = static_cast<std::uint8_t>(body[at]);
-    if (name_length + 5 > body.size() - at - 1) return false;
+    if (name_length + 4 > body.size() - at - 1) return false;
     const std::string_view name = body.substr(at + 1, name_length);
     at += 1 + name_length;
     const std::size_t size = GetU(body, at, 4);
@@ -156,8 +156,8 @@ CommitEncoder::CommitEncoder(std::span<const FileContent> files) {
   PutU32(check_.data(), check.Value());
   pieces_[count_++] = {check_.data(), check_.size()};
   const auto length = static_cast<std::uint32_t>(body);
-  record_ = EncodeRecord(kCommitRecord, length & 0xFF, (length >> 8) & 0xFF, (length >> 16) & 0xFF,
-                         (length >> 24) & 0xFF);
+  const auto byte = [&](int at) { return static_cast<std::uint8_t>(length >> (8 * at)); };
+  record_ = EncodeRecord(kCommitRecord, byte(0), byte(1), byte(2), byte(3));
   pieces_[0] = {reinterpret_cast<const char*>(record_.data()), record_.size()};
 }
 

@@ -54,7 +54,8 @@ using JournalRecord = std::array<std::uint8_t, kJournalRecordSize>;
 JournalRecord EncodeRecord(std::uint8_t tag, std::uint8_t a, std::uint8_t b, std::uint8_t c,
                            std::uint8_t d);
 
-// The commit of up to two files, written as pieces that point into `files`, with no copy made.
+// The commit of up to two files, written as pieces that point into `files` and into the encoder
+// itself, with no copy made: both must outlive the pieces.
 class CommitEncoder {
  public:
   explicit CommitEncoder(std::span<const FileContent> files);

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -23,6 +25,11 @@ class FolderJournalTest : public testing::Test {
 };
 
 const std::string kHeader(76, 'h');
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 int Start(FolderJournal& journal) {
   const std::string_view piece = kHeader;
@@ -65,6 +72,37 @@ TEST_F(FolderJournalTest, ACardDoesNotTakeOverAJournalThatIsAlreadyThere) {
   EXPECT_TRUE(second.InUse());
   first.Remove();
   EXPECT_FALSE(second.Present());
+}
+
+// A damaged journal is set aside by the card that loaded it, under a name no other file has, and
+// only if it is still the file that card loaded: never a journal another card has made since.
+TEST_F(FolderJournalTest, SettingAsideMovesOnlyTheJournalLoadedToAFreeName) {
+  const fs::path path = folder_ / "kestora.journal";
+  std::ofstream(path) << "damaged";
+  std::ofstream(folder_ / "kestora.journal.1") << "set aside before";
+  FolderJournal loader(folder_.string());
+  std::string bytes;
+  ASSERT_EQ(loader.Load(bytes), 0);
+  FolderJournal other(folder_.string());
+  EXPECT_EQ(other.Load(bytes), EWOULDBLOCK) << "a journal being looked at is not free";
+
+  std::string name;
+  ASSERT_EQ(loader.SetAside(name), 0);
+  EXPECT_EQ(name, "kestora.journal.2");
+  EXPECT_EQ(Slurp(folder_ / "kestora.journal.2"), "damaged");
+  EXPECT_EQ(Slurp(folder_ / "kestora.journal.1"), "set aside before");
+  EXPECT_FALSE(fs::exists(path));
+
+  // Loaded, then moved away by someone else, and a new card's journal made in its place.
+  std::ofstream(path) << "damaged again";
+  ASSERT_EQ(loader.Load(bytes), 0);
+  fs::rename(path, folder_ / "elsewhere");
+  FolderJournal live(folder_.string());
+  ASSERT_EQ(Start(live), 0);
+  EXPECT_NE(loader.SetAside(name), 0);
+  EXPECT_TRUE(live.InUse());
+  EXPECT_EQ(Slurp(path), kHeader);
+  EXPECT_FALSE(fs::exists(folder_ / "kestora.journal.3"));
 }
 
 }  // namespace
