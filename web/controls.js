@@ -80,9 +80,9 @@ function hurry(on) {
   setPace({ hurried: on });
   hurryButton.setAttribute('aria-pressed', String(on));
   if (on) {
-    notify('Hurry', { held: true });
+    notify(noticeWords('Hurrying'), { held: true });
   } else {
-    clearNotice('Hurry');
+    clearNotice(noticeWords('Hurrying'));
   }
 }
 hurryButton.addEventListener('pointerdown', (event) => {
@@ -98,9 +98,9 @@ function togglePause() {
   pauseButton.setAttribute('aria-pressed', String(pace.paused));
   pauseButton.textContent = pace.paused ? 'Resume' : 'Pause';
   if (pace.paused) {
-    notify('Paused', { held: true });
+    notify(noticeWords('Paused'), { held: true });
   } else {
-    notify('Resumed');
+    notify(noticeWords('GoingOn'));
   }
 }
 pauseButton.addEventListener('click', togglePause);
@@ -116,7 +116,14 @@ function setSound(change) {
   saveSettings();
   showSound();
   updateTone();
-  notify(settings.muted ? 'Sound off' : `Volume ${settings.volume} of ${MAX_VOLUME}`);
+  notify(soundWords(change));
+}
+
+// Unmuted, the sound says it is on; a new volume, the volume.
+function soundWords(change) {
+  if (settings.muted) return noticeWords('SoundOff');
+  if ('volume' in change) return noticeWords('Volume', settings.volume, MAX_VOLUME);
+  return noticeWords('SoundOn');
 }
 
 function stepVolume(step) {

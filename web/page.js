@@ -343,6 +343,22 @@ function speakAgain() {
 // or control did (paused, sound off, volume, hurry, speech on or off, a resumed card). Each shows
 // for NOTICE_MS and fades, unless it is held until cleared (paused, hurry); each is said too.
 const NOTICE_MS = 2500;
+// The words of the notices, as the window words them.
+const NOTICE_WORDS = {
+  Paused: 'Paused \u2014 Pause or Alt+P goes on',
+  GoingOn: 'Going on',
+  Hurrying: 'Hurrying: 8 times faster, silent',
+  CardResumed: 'Card resumed \u2014 Alt+N starts a new card',
+  SoundOff: 'Sound off',
+  SoundOn: 'Sound on',
+  Volume: 'Volume {} of {}',
+  SpeechOn: 'Speech on',
+  SpeechOff: 'Speech off',
+};
+
+function noticeWords(kind, ...numbers) {
+  return numbers.reduce((words, number) => words.replace('{}', number), NOTICE_WORDS[kind]);
+}
 const noticeBox = document.getElementById('notice');
 let noticeTimer = null;
 
@@ -363,11 +379,11 @@ function setSpeaking(on) {
   speakSwitch.checked = on;
   settings.speak = on;
   saveSettings();
-  notify(on ? 'Speech on' : 'Speech off');
+  notify(noticeWords(on ? 'SpeechOn' : 'SpeechOff'));
   if (on) {
     speak(screenWords);
   } else {
-    announce('Speech off');
+    announce(noticeWords('SpeechOff'));
   }
 }
 
@@ -375,7 +391,7 @@ speakSwitch.addEventListener('change', () => setSpeaking(speakSwitch.checked));
 
 // Right after a card was resumed, Alt+N throws it away (with its journal) for a new card; the
 // offer ends at the card's next key.
-const RESUMED_NOTE = 'Card resumed; Alt+N starts a new card instead.';
+const RESUMED_NOTE = noticeWords('CardResumed');
 
 function endNewCardOffer() {
   if (!newCardOffered) return;

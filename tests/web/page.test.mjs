@@ -87,13 +87,13 @@ describe('notices over the picture', () => {
       const notice = () => page.textContent('#notice.shown');
       const cases = [
         ['Alt+m', 'Sound off'],
-        ['Alt+m', 'Volume 10 of 10'],
+        ['Alt+m', 'Sound on'],
         ['Alt+Minus', 'Volume 9 of 10'],
         ['Alt+Equal', 'Volume 10 of 10'],
-        ['Pause', 'Paused'],
-        ['Pause', 'Resumed'],
-        ['Alt+p', 'Paused'],
-        ['Alt+p', 'Resumed'],
+        ['Pause', 'Paused \u2014 Pause or Alt+P goes on'],
+        ['Pause', 'Going on'],
+        ['Alt+p', 'Paused \u2014 Pause or Alt+P goes on'],
+        ['Alt+p', 'Going on'],
         ['Alt+s', 'Speech off'],
         ['Alt+s', 'Speech on'],
       ];
@@ -112,11 +112,11 @@ describe('notices over the picture', () => {
       // Paused stays up while the game is paused; hurry while the button is held.
       await page.keyboard.press('Pause');
       await page.waitForTimeout(3000);
-      assert.equal(await notice(), 'Paused');
+      assert.equal(await notice(), 'Paused \u2014 Pause or Alt+P goes on');
       await page.keyboard.press('Pause');
       await page.hover('#hurry');
       await page.mouse.down();
-      assert.equal(await notice(), 'Hurry');
+      assert.equal(await notice(), 'Hurrying: 8 times faster, silent');
       await page.mouse.up();
       assert.equal(await page.locator('#notice.shown').count(), 0);
       assert.deepEqual(errors, []);

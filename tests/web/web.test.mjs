@@ -156,7 +156,7 @@ describe('a whole card', () => {
 
 describe('a card cut off by a reload', () => {
   const canvasPicture = (page) => page.evaluate(() => document.getElementById('screen').toDataURL());
-  const resumedNote = /^Card resumed; Alt\+N starts a new card instead\.$/;
+  const resumedNote = /^Card resumed \u2014 Alt\+N starts a new card$/;
 
   test('comes back on the same screen, at a read-back and in a game, and ends with the uncut files',
     async () => {
