@@ -3,7 +3,8 @@
 # writes down what it is asked to say, `kestora --speak` says at every key read the words that
 # kestora-headless --speech writes for the same keys; Alt+R says the screen on view, Alt+S stops
 # speech and the setting is remembered; a card resumed is said to be. Where no speech server
-# answers, the window starts and plays silently with one line on stderr.
+# answers, or a hung one that never answers, the window starts and plays silently with one line
+# on stderr.
 set -eu
 build=$1
 src=$2
@@ -77,4 +78,25 @@ wait_for_game
 [ "$game_rc" = 130 ] || fail "without speech, closing the window ended the run with $game_rc"
 [ "$(wc -l <"$scratch/stderr")" = 1 ] && grep -q 'no speech' "$scratch/stderr" ||
   fail "without speech, stderr is not one line about it: $(cat "$scratch/stderr")"
-echo "window speech: $(wc -l <"$scratch/expected") lines as --speech writes them; silent: $(cat "$scratch/stderr")"
+silent=$(cat "$scratch/stderr")
+
+# A hung server, which accepts the connection and never answers, is no server either: with
+# `speak = yes` remembered the window starts, takes keys and closes, silent, with one line.
+cc -O1 -o "$scratch/hung_speechd" "$src/tests/scripts/lib/hung_speechd.c" || fail "cannot build the hung server"
+"$scratch/hung_speechd" "$scratch/nothing/hung.sock" >"$scratch/hung.out" &
+for _ in $(seq 100); do [ -s "$scratch/hung.out" ] && break; sleep 0.05; done
+[ -s "$scratch/hung.out" ] || fail "the hung server did not start"
+export SPEECHD_ADDRESS="unix_socket:$scratch/nothing/hung.sock"
+printf 'speak = yes\n' >"$XDG_CONFIG_HOME/kestora/settings.conf"
+fresh_folder "$scratch/hung"
+start_game "$scratch/hung"
+window=$(window_of "$game_pid") || fail "no window appeared with a hung server: $(cat "$scratch/stderr")"
+settle || fail "the game ended with a hung server: $(cat "$scratch/stderr")"
+for key in s Down Return a; do press "$key"; done
+"$(close_tool)" "$window"
+wait_for_game 30
+[ "$game_rc" = 130 ] || fail "with a hung server, closing the window ended the run with $game_rc"
+[ "$(wc -l <"$scratch/stderr")" = 1 ] && grep -q 'no speech (the speech-dispatcher server does not answer)' "$scratch/stderr" ||
+  fail "with a hung server, stderr is not one line about it: $(cat "$scratch/stderr")"
+grep -q '^speak = yes' "$XDG_CONFIG_HOME/kestora/settings.conf" || fail "the hung server switched speech off"
+echo "window speech: $(wc -l <"$scratch/expected") lines as --speech writes them; silent: $silent; hung server: $(cat "$scratch/stderr")"
