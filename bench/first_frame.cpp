@@ -89,6 +89,21 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// Asks the program to end, as closing its window does; one that has not ended within seconds is
+// killed, so a hung program cannot hold up the benchmark.
+void EndProgram(pid_t pid) {
+  kill(pid, SIGTERM);
+  const auto asked = Clock::now();
+  while (waitpid(pid, nullptr, WNOHANG) == 0) {
+    if (Clock::now() - asked > std::chrono::seconds(5)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    usleep(1000);
+  }
+}
+
 double OneRun(Display* display, const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -109,8 +124,7 @@ double OneRun(Display* display, const std::vector<std::string>& command) {
     }
     usleep(500);
   }
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  EndProgram(pid);
   return ms;
 }
 

@@ -17,14 +17,16 @@ shift 2
 [ $# -gt 0 ] || set -- "bench/kestora-pacing window 4" "bench/kestora-pacing headless 4" \
   "bench/kestora-minimal-frames 4000"
 src=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d)
-xvfb_pid=""
+# A scratch folder that is also the programs' HOME and XDG folders, and every process started
+# here (Xvfb, the busy loops, a program that hangs) killed however the run ends.
+. "$src/tests/scripts/lib/common.sh"
 busy=""
-trap '[ -n "$busy" ] && kill $busy; [ -n "$xvfb_pid" ] && kill "$xvfb_pid"; rm -rf "$scratch"' EXIT
+# Every program measured is given this long before it counts as hung and the run fails.
+limit=600
 
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-while [ ! -s "$scratch/display" ]; do sleep 0.05; done
+for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
 display=$(cat "$scratch/display")
 export DISPLAY=":$display"
 cd "$scratch"
@@ -41,7 +43,7 @@ while [ "$round" -le "$rounds" ]; do
     cp "$src/data/players.kst" players.kst
     echo "round=$round program=$program"
     # shellcheck disable=SC2086 # the program's words
-    taskset -c 0-1 $build/$program 2>/dev/null
+    timeout "$limit" taskset -c 0-1 $build/$program 2>/dev/null
   done
   round=$((round + 1))
 done

@@ -9,10 +9,12 @@ set -eu
 build=$(cd "$1" && pwd)
 web=${2:+$(cd "$2" && pwd)}
 src=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d)
-xvfb_pid=""
+# A scratch folder that is also the programs' HOME and XDG folders, and every process started
+# here (Xvfb, the busy loops, a program that hangs) killed however the run ends.
+. "$src/tests/scripts/lib/common.sh"
 busy=""
-trap '[ -n "$busy" ] && kill $busy; [ -n "$xvfb_pid" ] && kill "$xvfb_pid"; rm -rf "$scratch"' EXIT
+# Every program measured is given this long before it counts as hung and the run fails.
+limit=600
 
 fresh() {  # a fresh game folder: the players file only
   rm -f "$scratch/players.kst" "$scratch/hiscore.kst"
@@ -25,14 +27,14 @@ value() { printf '%s\n' "$2" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-while [ ! -s "$scratch/display" ]; do sleep 0.05; done
+for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$scratch/display")"
 cd "$scratch"
 
 echo "== Whole 14-game card, headless, virtual time: plain, journaled, and the resume of a"
 echo "   four-bettor 400-bet card cut at its last question (medians of 15)"
-"$build/bench/kestora-card-bench" --benchmark_repetitions=15 \
+timeout "$limit" "$build/bench/kestora-card-bench" --benchmark_repetitions=15 \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "Benchmark|_median" |
   tee "$scratch/cards"
 median_ms() { awk -v name="$1_median" '$1 == name {print $2}' "$scratch/cards"; }
@@ -45,7 +47,7 @@ row "Allocations of a journaled card after start-up" \
 
 echo "== Start to the title's first frame under Xvfb: kestora against a minimal SDL2 program"
 fresh
-"$build/bench/kestora-first-frame" 21 "$build/kestora" "$build/bench/kestora-minimal-window" \
+timeout "$limit" "$build/bench/kestora-first-frame" 21 "$build/kestora" "$build/bench/kestora-minimal-window" \
   "$build/bench/kestora-minimal-window software" 2>/dev/null | tee "$scratch/start"
 # The reference is the faster of the two minimal programs; the ratio is the median of the rounds'.
 start_now=$(sed -n '1s/.*: median \([0-9.]*\) ms.*/\1/p' "$scratch/start")
@@ -56,10 +58,10 @@ row "Start to the title's first frame (Xvfb)" "$start_now ms" \
 
 echo "== Pacing in real time, 4 points: wall time over the game's own waits, rally frame lateness"
 fresh
-window=$("$build/bench/kestora-pacing" window 4 2>/dev/null)
+window=$(timeout "$limit" "$build/bench/kestora-pacing" window 4 2>/dev/null)
 echo "$window"
 fresh
-headless=$("$build/bench/kestora-pacing" headless 4 2>/dev/null)
+headless=$(timeout "$limit" "$build/bench/kestora-pacing" headless 4 2>/dev/null)
 echo "$headless"
 row "Window pacing, wall / waits (points' range)" \
   "$(value ratio "$window") ($(value point_min "$window")-$(value point_max "$window"))" \
@@ -75,13 +77,13 @@ for _ in 1 2 3 4; do
   busy="$busy $!"
 done
 fresh
-loaded=$(taskset -c 0-1 "$build/bench/kestora-pacing" window 4 2>/dev/null)
+loaded=$(timeout "$limit" taskset -c 0-1 "$build/bench/kestora-pacing" window 4 2>/dev/null)
 echo "$loaded"
 fresh
-loaded_headless=$(taskset -c 0-1 "$build/bench/kestora-pacing" headless 4 2>/dev/null)
+loaded_headless=$(timeout "$limit" taskset -c 0-1 "$build/bench/kestora-pacing" headless 4 2>/dev/null)
 echo "$loaded_headless"
 # The machine's share: the same 5 ms frames from a minimal SDL2 program, one sleep a frame.
-loaded_minimal=$(taskset -c 0-1 "$build/bench/kestora-minimal-frames" 4000 2>/dev/null)
+loaded_minimal=$(timeout "$limit" taskset -c 0-1 "$build/bench/kestora-minimal-frames" 4000 2>/dev/null)
 echo "$loaded_minimal"
 kill $busy
 busy=""
@@ -119,7 +121,7 @@ if [ -n "$web" ]; then
   if [ ! -f "$src/tests/web/node_modules/playwright-core/package.json" ]; then
     (cd "$src/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
   fi
-  KESTORA_WEB="$web/site" KESTORA_ONE_FRAME="$web/one-frame" node "$src/tests/web/measure.mjs" |
+  KESTORA_WEB="$web/site" KESTORA_ONE_FRAME="$web/one-frame" timeout "$limit" node "$src/tests/web/measure.mjs" |
     tee "$scratch/web"
   sed -n 's/^row: //p' "$scratch/web" >>"$scratch/table"
 fi

@@ -41,7 +41,8 @@ add_dependencies(kestora_tests kestora-window-probe)
 # Random-key soak of whole cards, in-process; `make soak N=...` runs more.
 add_executable(kestora-soak tests/soak/soak.cpp)
 target_link_libraries(kestora-soak PRIVATE kestora_headless_backend)
-add_test(NAME soak.cards COMMAND kestora-soak 200)
+add_test(NAME soak.cards
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/lib/apart.sh $<TARGET_FILE:kestora-soak> 200)
 set_tests_properties(soak.cards PROPERTIES TIMEOUT 900)
 
 # The save-fault shim, preloaded into kestora-headless by tests/scripts/save_faults.sh. It is

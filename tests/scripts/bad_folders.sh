@@ -5,8 +5,8 @@
 set -u
 build=$1 source=$2
 runner=$build/kestora-headless
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+. "$source/tests/scripts/lib/common.sh"
+work=$scratch
 card="'s Enter 'Ann Enter Esc 'n Enter*3000"              # no champions table at start-up
 card_after_table="'s Enter Enter 'Ann Enter Esc 'n Enter*3000"  # one key for the table
 failures=0

@@ -6,6 +6,7 @@
 set -u
 
 source=$2
+. "$source/tests/scripts/lib/common.sh"
 failures=0
 
 # The folders each folder may include, besides itself.

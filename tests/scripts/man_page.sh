@@ -8,6 +8,7 @@ set -u
 
 build=$1
 source=$2
+. "$source/tests/scripts/lib/common.sh"
 page=$source/docs/kestora.6
 headless=$build/kestora-headless
 failures=0
@@ -20,9 +21,6 @@ fail() {
 command -v man >/dev/null 2>&1 || { echo "man_page: man is not installed (man-db)" >&2; exit 1; }
 [ -f "$page" ] || { echo "man_page: $page is missing" >&2; exit 1; }
 [ -x "$headless" ] || { echo "man_page: $headless is not built" >&2; exit 1; }
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 
 # Plain ASCII at a fixed width, so the checks below do not depend on the terminal or locale.
 export LC_ALL=C MANWIDTH=80 MAN_KEEP_FORMATTING=

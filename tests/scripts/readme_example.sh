@@ -6,8 +6,7 @@
 set -eu
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+. "$src/tests/scripts/lib/common.sh"
 fail() {
   echo "readme_example: $*" >&2
   exit 1

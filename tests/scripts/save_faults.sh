@@ -6,8 +6,8 @@ set -u
 build=$1 source=$2
 runner=$build/kestora-headless
 shim=$build/libkestora_fail_io.so
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source/tests/scripts/lib/common.sh"
+work=$scratch
 # Title, champions table, one bettor, no bets, one game; then any key but "y" ends the card.
 keys="'s Enter Enter 'Ann Enter Esc 'n Enter*3000"
 failures=0

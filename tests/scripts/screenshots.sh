@@ -3,8 +3,8 @@
 # they are the committed docs/screens/*.png, no more and no fewer.
 set -u
 build=$1 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source/tests/scripts/lib/common.sh"
+work=$scratch
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

@@ -7,8 +7,8 @@ set -u
 build=$1 source=$2
 runner=$build/kestora-headless
 shim=$build/libkestora_fail_io.so
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source/tests/scripts/lib/common.sh"
+work=$scratch
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 games() { awk '{ sum += $4 } END { print sum + 0 }' "$1"; }

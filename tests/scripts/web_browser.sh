@@ -9,6 +9,7 @@
 set -eu
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+. "$source/tests/scripts/lib/common.sh"
 
 for tool in emcmake chromium node npm; do
   if ! command -v "$tool" >/dev/null; then
@@ -46,6 +47,6 @@ fi
 export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source"
 KESTORA_WEB="$source/build-web/site" node --test --test-concurrency=1 --test-reporter=spec \
   web.test.mjs page.test.mjs
-KESTORA_WEB="$source/build-web/checked" exec node --test --test-reporter=spec \
+KESTORA_WEB="$source/build-web/checked" node --test --test-reporter=spec \
   --test-name-pattern='headless runner.s pixels at every key read|comes back on the same screen|two tabs each finishing' \
   web.test.mjs

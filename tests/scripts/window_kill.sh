@@ -13,9 +13,8 @@
 set -eu
 build=$1
 src=$2
+KESTORA_TEST_SEED=${KESTORA_KILL_SEED:-${KESTORA_TEST_SEED:-}}
 . "$src/tests/scripts/lib/xvfb.sh"
-
-seed=${KESTORA_KILL_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
 trap 'rc=$?; [ "$rc" = 0 ] || echo "window_kill: seed $seed" >&2; cleanup' EXIT
 cards=3
 

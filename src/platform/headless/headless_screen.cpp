@@ -15,30 +15,35 @@ namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 
-std::int64_t MonotonicNs() {
+}  // namespace
+
+std::int64_t MonotonicClock::NowNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * kNsPerSecond + now.tv_nsec;
 }
 
-// Sleeps until the monotonic clock reads `deadline_ns`.
-void SleepUntil(std::int64_t deadline_ns) {
+void MonotonicClock::SleepUntilNs(std::int64_t deadline_ns) {
   const timespec deadline{static_cast<time_t>(deadline_ns / kNsPerSecond),
                           static_cast<long>(deadline_ns % kNsPerSecond)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
 
-}  // namespace
-
 HeadlessScreen::HeadlessScreen(std::vector<KeyCode> keys, HeadlessOptions options)
-    : keys_(std::move(keys)), options_(std::move(options)), wait_end_ns_(MonotonicNs()) {}
+    : HeadlessScreen(std::move(keys), std::move(options), monotonic_) {}
+
+HeadlessScreen::HeadlessScreen(std::vector<KeyCode> keys, HeadlessOptions options, WallClock& wall)
+    : keys_(std::move(keys)),
+      options_(std::move(options)),
+      wall_(wall),
+      wait_end_ns_(wall.NowNs()) {}
 
 void HeadlessScreen::Advance(std::int64_t ms) {
   elapsed_ms_ += ms;
   if (!options_.RealTime) return;
-  wait_end_ns_ = WaitEnd(wait_end_ns_, MonotonicNs(), ms * kNsPerMs, kCatchUpLimitMs * kNsPerMs);
-  SleepUntil(wait_end_ns_);
+  wait_end_ns_ = WaitEnd(wait_end_ns_, wall_.NowNs(), ms * kNsPerMs, kCatchUpLimitMs * kNsPerMs);
+  wall_.SleepUntilNs(wait_end_ns_);
 }
 
 void HeadlessScreen::SkipAhead(std::int64_t ms) {
@@ -50,7 +55,7 @@ KeyCode HeadlessScreen::ReadKeyCode() {
   if (options_.OnKeyRead) options_.OnKeyRead(Visible(), reads_);
   if (next_key_ == keys_.size()) throw RunEnd{kScriptExhausted};
   Advance(options_.KeyMs);
-  if (options_.RealTime) wait_end_ns_ = MonotonicNs();  // the waits start afresh from the key
+  if (options_.RealTime) wait_end_ns_ = wall_.NowNs();  // the waits start afresh from the key
   return keys_[next_key_++];
 }
 

@@ -22,9 +22,25 @@ struct HeadlessOptions {
   std::function<void(const Frame& visible, std::size_t ordinal)> OnKeyRead;
 };
 
+// The wall clock of real-time runs, in nanoseconds: the monotonic clock, or a test's own.
+class WallClock {
+ public:
+  virtual ~WallClock() = default;
+  virtual std::int64_t NowNs() = 0;
+  virtual void SleepUntilNs(std::int64_t deadline_ns) = 0;
+};
+
+class MonotonicClock : public WallClock {
+ public:
+  std::int64_t NowNs() override;
+  void SleepUntilNs(std::int64_t deadline_ns) override;
+};
+
 class HeadlessScreen : public RasterScreen {
  public:
   explicit HeadlessScreen(std::vector<KeyCode> keys, HeadlessOptions options = {});
+  // Real-time waits on `wall`, which must outlive the screen.
+  HeadlessScreen(std::vector<KeyCode> keys, HeadlessOptions options, WallClock& wall);
 
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
@@ -48,8 +64,10 @@ class HeadlessScreen : public RasterScreen {
   std::size_t next_key_ = 0;
   std::size_t reads_ = 0;
   HeadlessOptions options_;
+  MonotonicClock monotonic_;
+  WallClock& wall_;
   std::int64_t elapsed_ms_ = 0;
-  std::int64_t wait_end_ns_ = 0;  // monotonic clock where the last real-time wait ended
+  std::int64_t wait_end_ns_ = 0;  // wall clock where the last real-time wait ended
 };
 
 }  // namespace kestora

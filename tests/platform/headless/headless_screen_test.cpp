@@ -1,19 +1,13 @@
 #include "platform/headless/headless_screen.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace kestora {
 namespace {
-
-double MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 TEST(HeadlessScreen, TheClockAdvancesByEveryWaitAndEveryKeyRead) {
   HeadlessOptions options;
@@ -65,49 +59,76 @@ TEST(HeadlessScreen, EveryReadIsShownToTheHookWithItsOrdinalAndTheScreenOnView) 
   EXPECT_EQ(reads, expected);
 }
 
-TEST(HeadlessScreen, RealTimeWaitsArePacedAgainstDeadlinesNotAddedUp) {
+// A wall clock that moves only when the run sleeps on it or the test says time has passed, so
+// that pacing is checked exactly, however busy the machine.
+class TestWall : public WallClock {
+ public:
+  std::int64_t NowNs() override { return now_ns_; }
+  void SleepUntilNs(std::int64_t deadline_ns) override {
+    ++sleeps_;
+    now_ns_ = std::max(now_ns_, deadline_ns);
+  }
+  void Pass(double ms) { now_ns_ += static_cast<std::int64_t>(ms * 1e6); }
+  double NowMs() const { return now_ns_ / 1e6; }
+  int Sleeps() const { return sleeps_; }
+
+ private:
+  std::int64_t now_ns_ = 1'000'000'000;
+  int sleeps_ = 0;
+};
+
+HeadlessOptions RealTime() {
   HeadlessOptions options;
   options.RealTime = true;
   options.KeyMs = 0;
-  HeadlessScreen screen({}, options);
-  const double start = MonotonicMs();
+  return options;
+}
+
+TEST(HeadlessScreen, RealTimeWaitsArePacedAgainstDeadlinesNotAddedUp) {
+  TestWall wall;
+  HeadlessScreen screen({}, RealTime(), wall);
+  const double start = wall.NowMs();
   for (int i = 0; i < 40; ++i) {
-    // Busy work shorter than a frame: pacing absorbs it instead of adding it to the wait.
-    for (const double busy_start = MonotonicMs(); MonotonicMs() - busy_start < 2;) {
-    }
+    wall.Pass(2);  // drawing shorter than a frame: pacing absorbs it instead of adding it
     screen.Wait(5);
   }
-  const double took = MonotonicMs() - start;
-  EXPECT_GE(took, 200.0);
-  EXPECT_LT(took, 240.0) << "drawing time was added to the waits";
+  EXPECT_EQ(wall.NowMs() - start, 200.0) << "drawing time was added to the waits";
 }
 
 // A stall before four 50 ms waits: within the catch-up limit the waits make it up, beyond it
 // they start afresh and take their whole length.
 TEST(HeadlessScreen, RealTimeWaitsCatchUpAStallOfAtMostTheLimit) {
   struct Case {
-    double StallMs, AtLeastMs, BelowMs;
+    double StallMs, TookMs;
   };
-  for (const Case c : {Case{60, 130, 175}, Case{250, 195, 240}}) {
-    HeadlessOptions options;
-    options.RealTime = true;
-    HeadlessScreen screen({}, options);
+  for (const Case c : {Case{60, 140}, Case{250, 200}}) {
+    TestWall wall;
+    HeadlessScreen screen({}, RealTime(), wall);
     screen.Wait(10);
-    for (const double stall_start = MonotonicMs(); MonotonicMs() - stall_start < c.StallMs;) {
-    }
-    const double start = MonotonicMs();
+    wall.Pass(c.StallMs);
+    const double start = wall.NowMs();
     for (int i = 0; i < 4; ++i) screen.Wait(50);
-    const double took = MonotonicMs() - start;
-    EXPECT_GE(took, c.AtLeastMs) << "stall of " << c.StallMs << " ms";
-    EXPECT_LT(took, c.BelowMs) << "stall of " << c.StallMs << " ms";
+    EXPECT_EQ(wall.NowMs() - start, c.TookMs) << "stall of " << c.StallMs << " ms";
   }
 }
 
+// A key read starts the waits afresh: the time the player took is no debt of later waits.
+TEST(HeadlessScreen, RealTimeWaitsStartAfreshAfterAKeyRead) {
+  TestWall wall;
+  HeadlessScreen screen({'a'}, RealTime(), wall);
+  screen.Wait(10);
+  wall.Pass(50);  // the player thinks
+  screen.ReadKeyCode();
+  const double start = wall.NowMs();
+  screen.Wait(30);
+  EXPECT_EQ(wall.NowMs() - start, 30.0);
+}
+
 TEST(HeadlessScreen, VirtualTimeTakesNoWallClockTime) {
-  HeadlessScreen screen({});
-  const double start = MonotonicMs();
+  TestWall wall;
+  HeadlessScreen screen({}, {}, wall);
   for (int i = 0; i < 1000; ++i) screen.Wait(1000);
-  EXPECT_LT(MonotonicMs() - start, 100.0);
+  EXPECT_EQ(wall.Sleeps(), 0);
   EXPECT_EQ(screen.ElapsedMs(), 1'000'000);
 }
 

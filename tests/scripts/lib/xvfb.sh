@@ -9,28 +9,17 @@ src=$(cd "$src" && pwd)
 # tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-scratch=$(mktemp -d)
-# The window keeps its settings here, not in the user's own config folder.
-export XDG_CONFIG_HOME="$scratch/config"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. "$src/tests/scripts/lib/common.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# How long a window test waits for the game to come to its next key before it fails: far beyond
+# what a loaded machine takes, and far below the suite's time limit for a script.
+key_wait_limit=90
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY. -noreset: by default the
 # server resets whenever its last client leaves, and a client connecting during that reset (the
 # game starting just as an xdotool call ends) is refused.
 start_xvfb() {
   Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
-  xvfb_pid=$!
   for _ in $(seq 600); do
     [ -s "$scratch/display" ] && break
     sleep 0.05
@@ -146,8 +135,11 @@ sleeps_of_game() {
 
 # Waits until the game waits for a key (true) or has ended (false).
 settle() {
+  give_up_at=$(($(date +%s) + key_wait_limit))
   while kill -0 "$game_pid" 2>/dev/null; do
     waiting_for_key && return 0
+    [ "$(date +%s)" -lt "$give_up_at" ] ||
+      fail "the game did not come to wait for a key within $key_wait_limit s"
     sleep 0.02
   done
   return 1
@@ -170,8 +162,10 @@ press() {
   if ! xdotool key --window "$window" "$1" 2>"$scratch/xdotool"; then
     ends_within 5 || fail "xdotool key $1: $(cat "$scratch/xdotool")"
   fi
+  give_up_at=$(($(date +%s) + key_wait_limit))
   while kill -0 "$game_pid" 2>/dev/null; do
     [ "$(sleeps_of_game)" -gt "$before" ] && waiting_for_key && return 0
+    [ "$(date +%s)" -lt "$give_up_at" ] || fail "the game did not take key $1 within $key_wait_limit s"
     sleep 0.02
   done
 }

@@ -1,0 +1,52 @@
+# Sourced first by every test script. It prints the script's seed (KESTORA_TEST_SEED=N replays
+# it; a script that draws nothing at random prints it all the same), makes `scratch`, a folder of
+# the script's own that is also its HOME, XDG folders and speech-dispatcher address, so that
+# nothing of the user's environment (settings, a running or hung speech server) reaches the test,
+# and, however the script ends (passed, failed, interrupted, timed out), kills every process it
+# started and removes the folder.
+
+test_name=$(basename "$0" .sh)
+seed=${KESTORA_TEST_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
+echo "$test_name: seed $seed"
+
+scratch=$(mktemp -d)
+mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/cache" "$scratch/runtime"
+chmod 700 "$scratch/runtime"
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+  XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime"
+# No speech server listens there, and none may be started.
+export SPEECHD_ADDRESS="unix_socket:$scratch/runtime/speechd.sock" SPEECHD_CMD="$scratch/no-server"
+
+# The process ids below this shell, from one look at the process table.
+started_processes() {
+  ps -e -o pid= -o ppid= | awk -v root=$$ '
+    { parent[$1] = $2 }
+    END {
+      for (pid in parent) {
+        for (up = parent[pid]; up in parent && up != root; up = parent[up]) {}
+        if (up == root) print pid
+      }
+    }'
+}
+
+# Kills everything this script started that is still running: stopped first, so that none
+# starts another meanwhile, then killed.
+kill_started() {
+  # shellcheck disable=SC2046
+  kill -STOP $(started_processes) 2>/dev/null || true
+  # shellcheck disable=SC2046
+  kill -9 $(started_processes) 2>/dev/null || true
+}
+
+cleanup() {
+  kill_started
+  chmod -R u+w "$scratch" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
