@@ -1,16 +1,23 @@
 # The two commands of the README, and the other entry points of the project.
 JOBS ?= $(shell nproc)
+# No "Entering directory" lines from this make or the builds it runs.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: play test build-dev build-release deps deps-build clean
 
 # make play [PLAY_DIR=folder]: the game runs in PLAY_DIR, which gets a fresh players file the first
-# time. Closing the window (exit code 130) is a normal end of play, not a failed make.
+# time. Closing the window (exit code 130) is a normal end of play, not a failed make. The folder
+# may have any name: its text reaches the shell only inside single quotes, unexpanded. make play
+# is quiet: no directory chatter, and its build's output only when the build fails.
 PLAY_DIR ?= play
 KESTORA ?= $(CURDIR)/build/release/kestora
+# $(1) as one shell word, every character kept.
+quoted = '$(subst ','\'',$(1))'
+play: quiet_build := yes
 play: deps-build build-release
-	@mkdir -p $(PLAY_DIR)
-	@[ -f $(PLAY_DIR)/players.kst ] || cp data/players.kst $(PLAY_DIR)/players.kst
-	@cd $(PLAY_DIR) && { $(KESTORA) || [ $$? -eq 130 ]; }
+	@dir=$(call quoted,$(value PLAY_DIR)) && mkdir -p -- "$$dir" && \
+	  { [ -f "$$dir/players.kst" ] || cp -- data/players.kst "$$dir/players.kst"; } && \
+	  cd -- "$$dir" && { $(call quoted,$(value KESTORA)) || [ $$? -eq 130 ]; }
 
 test: deps build-dev
 	ctest --preset dev -j $(JOBS)
@@ -25,9 +32,12 @@ build-dev:
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
+# Runs $(1) with its output kept back, and shown only when it fails.
+quietly = log=$$(mktemp) && { $(1) >"$$log" 2>&1 || { cat "$$log"; rm -f "$$log"; exit 1; }; } && \
+  rm -f "$$log"
 build-release:
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+	$(if $(quiet_build),@)cmake --preset release >/dev/null
+	$(if $(quiet_build),@$(call quietly,cmake --build --preset release -j $(JOBS)),cmake --build --preset release -j $(JOBS))
 
 clean:
 	rm -rf build build-web

@@ -1,6 +1,6 @@
 #!/bin/sh
 # `make play`: closing the game's window (exit code 130) is a normal end, so make exits 0 and
-# prints no error; the first run gives the play folder a fresh players file. The game is this
+# prints nothing; the first run gives the play folder, whatever its name, a fresh players file. The game is this
 # build's window binary, the set-up and release build are taken as done (make -o).
 set -eu
 build=$1
@@ -9,9 +9,15 @@ src=$2
 
 start_xvfb
 close=$(close_tool)
-folder=$scratch/play
-(exec env --default-signal=INT make -C "$src" --no-print-directory -o deps-build -o build-release \
-  play PLAY_DIR="$folder" KESTORA="$build/kestora" >"$scratch/make.log" 2>&1) &
+# The folder's name is one a shell would split, expand or take for an option. make runs in a
+# checkout of its own (links to this one), so the folder, named relative to it, lands in scratch.
+checkout=$scratch/checkout
+mkdir "$checkout"
+for file in Makefile data scripts; do ln -s "$src/$file" "$checkout/$file"; done
+name="-it's a \$HOME \`date\` \"folder\""
+folder=$checkout/$name
+(exec env --default-signal=INT make -C "$checkout" --no-print-directory -o deps-build -o build-release \
+  play PLAY_DIR="$name" KESTORA="$build/kestora" >"$scratch/make.log" 2>&1) &
 game_pid=$!
 window=""
 for _ in $(seq 1200); do
@@ -25,5 +31,7 @@ cmp -s "$src/data/players.kst" "$folder/players.kst" || fail "the play folder go
 "$close" "$window"
 wait_for_game
 [ "$game_rc" = 0 ] || fail "make play exited $game_rc after the window was closed: $(cat "$scratch/make.log")"
-! grep -q 'Error' "$scratch/make.log" || fail "make play reported an error: $(cat "$scratch/make.log")"
-echo "make play: closing the window ends it with exit 0 and no make error"
+[ ! -s "$scratch/make.log" ] || fail "make play printed: $(cat "$scratch/make.log")"
+[ "$(LC_ALL=C ls -A "$checkout" | tr '\n' '/')" = "$name/Makefile/data/scripts/" ] ||
+  fail "make play left in its folder: $(ls -A "$checkout")"
+echo "make play: in a folder named $name; closing the window ends it with exit 0, silently"

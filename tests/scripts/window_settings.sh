@@ -3,9 +3,10 @@
 # title bar; the display mode, window size, mute and volume chosen then are in the settings file
 # after the window closes, and the next start opens with them: square pixels in the size left,
 # so the window shows the headless title pixel for pixel, and no keys in the title; fullscreen
-# chosen then is kept with the windowed size, and a start in fullscreen stays so. A malformed
-# line gives one line on stderr and its setting's default, which the file then holds; the good
-# lines still count. A run prints nothing else on stderr, with or without a sound card. F12
+# chosen then is kept with the windowed size, and a start in fullscreen stays so. The file is
+# read whole: each line not used (a bad value, an unknown name) gives one line on stderr saying
+# why, and its setting's default, which the file then holds; the good lines, after a long
+# comment too, still count. A run prints nothing else on stderr, with or without a sound card. F12
 # saves the picture as shown, in the display mode's shape; Shift+F12 the raw frame.
 set -eu
 build=$1
@@ -70,7 +71,7 @@ close
 [ "$(setting fullscreen)" = yes ] && [ "$(setting window-width)" = 640 ] ||
   fail "after Alt+Enter the file holds fullscreen = $(setting fullscreen), window-width = $(setting window-width)"
 
-printf 'volume = 3\nwindow-width = wide\n' >"$settings"
+printf '# %5000s\nvolume = 3\nwindow-width = wide\ncolour = green\n' '' >"$settings"
 start
 settle || fail "the title never waited for a key"
 # Screenshots in the default 4:3 mode: F12 what the window shows, Shift+F12 the raw frame.
@@ -84,8 +85,10 @@ import -window "$window" "png24:$scratch/window.png"
 [ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/game/kestora-0002.png")" = 0 ] ||
   fail "Shift+F12 did not save the raw 640 x 350 frame"
 close
-[ "$(wc -l <"$scratch/stderr")" = 1 ] && grep -q "settings.conf line 2" "$scratch/stderr" ||
-  fail "a malformed settings file gave not one line on stderr: $(cat "$scratch/stderr")"
+[ "$(wc -l <"$scratch/stderr")" = 2 ] &&
+  grep -q 'settings.conf line 3 gives window-width the value "wide", which it does not take (a whole number from 0 to 16384)' "$scratch/stderr" &&
+  grep -q 'settings.conf line 4 names no setting of this game: "colour"' "$scratch/stderr" ||
+  fail "the settings file's two lines not used gave not one line each on stderr: $(cat "$scratch/stderr")"
 [ "$(setting window-width)" != wide ] && [ "$(setting volume)" = 3 ] ||
   fail "the malformed line was kept or the good one lost"
 
@@ -94,4 +97,4 @@ start
 settle || fail "the title never waited for a key"
 close
 [ "$(setting fullscreen)" = yes ] || fail "a start in fullscreen did not stay fullscreen"
-echo "settings: remembered across starts; a malformed line reported once and replaced"
+echo "settings: remembered across starts; each line not used reported with its reason and replaced"

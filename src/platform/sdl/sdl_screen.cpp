@@ -38,7 +38,7 @@ bool IsVolumeKey(WindowKey key) {
 
 SdlScreen::SdlScreen(SettingsFile settings_file) : settings_file_(std::move(settings_file)) {
   LoadedSettings loaded = settings_file_.Load();
-  if (loaded.Complaint) PrintLine(*loaded.Complaint);
+  for (const std::string& complaint : loaded.Complaints) PrintLine(complaint);
   settings_ = saved_settings_ = loaded.Values;
   first_start_ = loaded.FirstStart;
   UpdatePace();

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "platform/storage/folder_files.h"
@@ -13,10 +15,10 @@ namespace kestora {
 namespace {
 
 constexpr std::string_view kFileName = "settings.conf";
-constexpr std::size_t kMaxFileBytes = 4096;
 
 struct SettingField {
   std::string_view Name;
+  std::string (*Allowed)();  // the values it takes, as a player reads them
   bool (*Read)(std::string_view value, Settings& settings);
   void (*Write)(const Settings& settings, SettingsText& out);
 };
@@ -29,22 +31,25 @@ bool ReadYesNo(std::string_view value, bool& out) {
 
 template <bool Settings::*Field>
 constexpr SettingField YesNo(std::string_view name) {
-  return {name, [](std::string_view value, Settings& s) { return ReadYesNo(value, s.*Field); },
+  return {name, [] { return std::string("yes or no"); },
+          [](std::string_view value, Settings& s) { return ReadYesNo(value, s.*Field); },
           [](const Settings& s, SettingsText& out) { out.Append(s.*Field ? "yes" : "no"); }};
 }
 
 template <int Settings::*Field, int Min, int Max>
 constexpr SettingField Number(std::string_view name) {
-  return {name,
-          [](std::string_view value, Settings& s) {
-            int n = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (error != std::errc() || end != value.data() + value.size() || n < Min || n > Max)
-              return false;
-            s.*Field = n;
-            return true;
-          },
-          [](const Settings& s, SettingsText& out) { out.AppendInt(s.*Field); }};
+  return {
+      name,
+      [] { return "a whole number from " + std::to_string(Min) + " to " + std::to_string(Max); },
+      [](std::string_view value, Settings& s) {
+        int n = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (error != std::errc() || end != value.data() + value.size() || n < Min || n > Max)
+          return false;
+        s.*Field = n;
+        return true;
+      },
+      [](const Settings& s, SettingsText& out) { out.AppendInt(s.*Field); }};
 }
 
 struct ModeName {
@@ -55,21 +60,32 @@ constexpr ModeName kModeNames[] = {{DisplayMode::Aspect4x3, "4:3"},
                                    {DisplayMode::SquarePixels, "square-pixels"},
                                    {DisplayMode::WholeRows, "whole-rows"}};
 
-constexpr SettingField kDisplayMode = {"display-mode",
-                                       [](std::string_view value, Settings& s) {
-                                         for (const ModeName& m : kModeNames) {
-                                           if (m.Name == value) {
-                                             s.Mode = m.Mode;
-                                             return true;
-                                           }
-                                         }
-                                         return false;
-                                       },
-                                       [](const Settings& s, SettingsText& out) {
-                                         for (const ModeName& m : kModeNames) {
-                                           if (m.Mode == s.Mode) out.Append(m.Name);
-                                         }
-                                       }};
+constexpr SettingField kDisplayMode = {
+    "display-mode",
+    [] {
+      std::string names;
+      for (const ModeName& m : kModeNames) {
+        if (!names.empty()) {
+          names += m.Name == kModeNames[std::size(kModeNames) - 1].Name ? " or " : ", ";
+        }
+        names += m.Name;
+      }
+      return names;
+    },
+    [](std::string_view value, Settings& s) {
+      for (const ModeName& m : kModeNames) {
+        if (m.Name == value) {
+          s.Mode = m.Mode;
+          return true;
+        }
+      }
+      return false;
+    },
+    [](const Settings& s, SettingsText& out) {
+      for (const ModeName& m : kModeNames) {
+        if (m.Mode == s.Mode) out.Append(m.Name);
+      }
+    }};
 
 constexpr int kLargestWindow = 16384;
 
@@ -89,18 +105,31 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// `text` in quotes for a line on stderr: bytes that are not printable ASCII (which could move a
+// terminal's cursor) show as '?', and a long text is cut.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string quoted = "\"";
+  for (const char c : text.substr(0, kLongest)) quoted += c >= ' ' && c <= '~' ? c : '?';
+  return quoted + (text.size() > kLongest ? "...\"" : "\"");
+}
+
 // One "name = value" line over `settings`; blank lines and "#" comments are understood too.
-bool ParseLine(std::string_view line, Settings& settings) {
+// Returns why the line is not used, or nothing.
+std::optional<std::string> ParseLine(std::string_view line, Settings& settings) {
   line = Trimmed(line);
-  if (line.empty() || line.front() == '#') return true;
+  if (line.empty() || line.front() == '#') return std::nullopt;
   const auto equals = line.find('=');
-  if (equals == std::string_view::npos) return false;
+  if (equals == std::string_view::npos) return "is not a \"name = value\" line";
   const std::string_view name = Trimmed(line.substr(0, equals));
   const std::string_view value = Trimmed(line.substr(equals + 1));
   for (const SettingField& field : kSettingFields) {
-    if (field.Name == name) return field.Read(value, settings);
+    if (field.Name != name) continue;
+    if (field.Read(value, settings)) return std::nullopt;
+    return "gives " + std::string(name) + " the value " + Quoted(value) +
+           ", which it does not take (" + field.Allowed() + ")";
   }
-  return false;
+  return "names no setting of this game: " + Quoted(name);
 }
 
 // mkdir -p with the private mode the XDG folders ask for; existing folders are fine.
@@ -114,15 +143,15 @@ bool MakeFolders(const std::string& folder) {
 
 }  // namespace
 
-int ParseSettings(std::string_view text, Settings& settings) {
-  int first_bad = 0;
+std::vector<UnusedLine> ParseSettings(std::string_view text, Settings& settings) {
+  std::vector<UnusedLine> unused;
   for (int number = 1; !text.empty(); ++number) {
     const auto end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (!ParseLine(line, settings) && first_bad == 0) first_bad = number;
+    if (auto why = ParseLine(line, settings)) unused.push_back({number, std::move(*why)});
   }
-  return first_bad;
+  return unused;
 }
 
 SettingsText FormatSettings(const Settings& settings) {
@@ -155,21 +184,15 @@ LoadedSettings SettingsFile::Load() const {
   const int error = folder.OpenForReading(kFileName);
   loaded.FirstStart = error == ENOENT;
   if (error != 0) return loaded;
-  FixedText<kMaxFileBytes> text;
+  std::string text;
   for (int byte = folder.ReadByte(); byte >= 0; byte = folder.ReadByte()) {
-    if (!text.Append(static_cast<char>(byte))) break;
+    text.push_back(static_cast<char>(byte));
   }
   folder.CloseReading();
-  const int bad_line = ParseSettings(text, loaded.Values);
-  if (bad_line != 0) {
-    SettingsComplaint complaint("kestora: ");
-    complaint.Append(folder_);
-    complaint.Append('/');
-    complaint.Append(kFileName);
-    complaint.Append(" line ");
-    complaint.AppendInt(bad_line);
-    complaint.Append(" is not a setting this game knows; its default is used");
-    loaded.Complaint = complaint;
+  for (const UnusedLine& unused : ParseSettings(text, loaded.Values)) {
+    loaded.Complaints.push_back("kestora: " + folder_ + '/' + std::string(kFileName) + " line " +
+                                std::to_string(unused.Number) + ' ' + unused.Why +
+                                "; the line is not used");
   }
   return loaded;
 }

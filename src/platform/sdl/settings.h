@@ -1,13 +1,14 @@
 #pragma once
 // The window's settings, remembered between runs in a small text file of "name = value" lines:
 // $XDG_CONFIG_HOME/kestora/settings.conf, by default ~/.config/kestora/settings.conf. A missing
-// or unreadable file gives the defaults; a line that is not understood keeps its setting's
-// default and is reported in one line. Nothing here ever stops the game.
+// or unreadable file gives the defaults; the file is read whole, and each line that is not used
+// (a name the game does not know, a value its setting does not take) keeps its setting's value
+// and is named, with its reason, in a line of its own. Nothing here ever stops the game.
 //
 // To add a setting: a field in `Settings` and a row in kSettingFields (settings.cpp).
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sdl/display_geometry.h"
 #include "util/fixed_text.h"
@@ -27,17 +28,23 @@ struct Settings {
 };
 
 using SettingsText = FixedText<1024>;
-using SettingsComplaint = FixedText<240>;
 
-// Sets what `text` names over `settings`. Returns the number of the first line that is not
-// understood (its setting keeps its value), or 0.
-int ParseSettings(std::string_view text, Settings& settings);
+// A line of a settings file that is not used, and why.
+struct UnusedLine {
+  int Number;       // from 1
+  std::string Why;  // e.g. "names no setting of this game: \"colour\""
+  bool operator==(const UnusedLine&) const = default;
+};
+
+// Sets what `text` names over `settings`. Returns the lines not used, in order; their settings
+// keep their values.
+std::vector<UnusedLine> ParseSettings(std::string_view text, Settings& settings);
 SettingsText FormatSettings(const Settings& settings);
 
 struct LoadedSettings {
   Settings Values;
-  bool FirstStart = false;  // there was no settings file yet
-  std::optional<SettingsComplaint> Complaint;
+  bool FirstStart = false;              // there was no settings file yet
+  std::vector<std::string> Complaints;  // a line for stderr for each line of the file not used
 };
 
 class SettingsFile {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/scratch_folder.h"
 
@@ -32,46 +33,73 @@ TEST(Settings, WhatIsWrittenReadsBackTheSame) {
     Settings read;
     read.Volume = 7;  // every field must be set by the text, none left over
     read.Mode = DisplayMode::SquarePixels;
-    EXPECT_EQ(ParseSettings(FormatSettings(written), read), 0) << FormatSettings(written).View();
+    EXPECT_TRUE(ParseSettings(FormatSettings(written), read).empty())
+        << FormatSettings(written).View();
     EXPECT_EQ(read, written);
   }
 }
 
 TEST(Settings, ReadsHandWrittenLinesWithSpacesCommentsAndCrLf) {
   Settings s;
-  EXPECT_EQ(ParseSettings("# mine\r\n\r\n  volume=4  \r\ndisplay-mode =square-pixels\n"
-                          "\tmute = yes",
-                          s),
-            0);
+  EXPECT_TRUE(ParseSettings("# mine\r\n\r\n  volume=4  \r\ndisplay-mode =square-pixels\n"
+                            "\tmute = yes",
+                            s)
+                  .empty());
   EXPECT_EQ(s.Volume, 4);
   EXPECT_EQ(s.Mode, DisplayMode::SquarePixels);
   EXPECT_TRUE(s.Muted);
   EXPECT_FALSE(s.Fullscreen);
 }
 
-TEST(Settings, ALineNotUnderstoodKeepsItsDefaultAndTheOthersStillCount) {
-  const char* bad_lines[] = {
-      "volume = 11",
-      "volume = -1",
-      "volume = 5x",
-      "volume =",
-      "fullscreen = true",
-      "mute = YES",
-      "display-mode = 16:9",
-      "window-width = 99999",
-      "colour = green",
-      "just some words",
-      "= yes",
+TEST(Settings, ALineNotUsedKeepsItsDefaultIsNamedWithItsReasonAndTheOthersStillCount) {
+  const struct {
+    const char* Line;
+    const char* Why;
+  } cases[] = {
+      {"volume = 11",
+       "gives volume the value \"11\", which it does not take (a whole number from 0 to 10)"},
+      {"volume = -1",
+       "gives volume the value \"-1\", which it does not take (a whole number from 0 to 10)"},
+      {"volume = 5x",
+       "gives volume the value \"5x\", which it does not take (a whole number from 0 to 10)"},
+      {"volume =",
+       "gives volume the value \"\", which it does not take (a whole number from 0 to 10)"},
+      {"fullscreen = true",
+       "gives fullscreen the value \"true\", which it does not take (yes or no)"},
+      {"mute = YES", "gives mute the value \"YES\", which it does not take (yes or no)"},
+      {"display-mode = 16:9",
+       "gives display-mode the value \"16:9\", which it does not take (4:3, square-pixels or "
+       "whole-rows)"},
+      {"window-width = 99999",
+       "gives window-width the value \"99999\", which it does not take (a whole number from 0 to "
+       "16384)"},
+      {"colour = green", "names no setting of this game: \"colour\""},
+      {"= yes", "names no setting of this game: \"\""},
+      {"\x1b[2Jvolume\x07 = 3", "names no setting of this game: \"?[2Jvolume?\""},
+      {"just some words", "is not a \"name = value\" line"},
   };
-  for (const char* bad : bad_lines) {
+  for (const auto& c : cases) {
     Settings s;
-    const std::string text = std::string("mute = yes\n") + bad + "\nwindow-height = 700\n";
-    EXPECT_EQ(ParseSettings(text, s), 2) << bad;
+    const std::string text = std::string("mute = yes\n") + c.Line + "\nwindow-height = 700\n";
+    const std::vector<UnusedLine> expected_unused = {{2, c.Why}};
+    EXPECT_EQ(ParseSettings(text, s), expected_unused) << c.Line;
     Settings expected;
     expected.Muted = true;
     expected.WindowHeight = 700;
-    EXPECT_EQ(s, expected) << bad;
+    EXPECT_EQ(s, expected) << c.Line;
   }
+}
+
+TEST(Settings, EveryLineNotUsedIsNamedNotOnlyTheFirst) {
+  Settings s;
+  const std::vector<UnusedLine> unused =
+      ParseSettings("colour = green\nvolume = 4\nvolume = loud\n\n# fine\nwhat\nmute = yes", s);
+  ASSERT_EQ(unused.size(), 3u);
+  EXPECT_EQ(unused[0].Number, 1);
+  EXPECT_EQ(unused[1].Number, 3);
+  EXPECT_EQ(unused[2].Number, 6);
+  EXPECT_EQ(s.Volume, 4);
+  EXPECT_TRUE(s.Muted);
 }
 
 class SettingsFileTest : public testing::Test {
@@ -89,7 +117,7 @@ TEST_F(SettingsFileTest, AMissingFileIsTheFirstStartWithDefaults) {
   const LoadedSettings loaded = SettingsFile((root_ / "kestora").string()).Load();
   EXPECT_TRUE(loaded.FirstStart);
   EXPECT_EQ(loaded.Values, Settings{});
-  EXPECT_FALSE(loaded.Complaint);
+  EXPECT_TRUE(loaded.Complaints.empty());
 }
 
 TEST_F(SettingsFileTest, SavedSettingsAreLoadedAtTheNextStartInFoldersMadeForThem) {
@@ -98,21 +126,32 @@ TEST_F(SettingsFileTest, SavedSettingsAreLoadedAtTheNextStartInFoldersMadeForThe
   const LoadedSettings loaded = file.Load();
   EXPECT_FALSE(loaded.FirstStart);
   EXPECT_EQ(loaded.Values, Changed());
-  EXPECT_FALSE(loaded.Complaint);
+  EXPECT_TRUE(loaded.Complaints.empty());
   EXPECT_EQ(fs::status(root_ / "config").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
-TEST_F(SettingsFileTest, AMalformedFileGivesDefaultsAndOneComplaintNamingTheFileAndLine) {
-  Write(root_ / "kestora" / "settings.conf", "volume = 2\n\x01\x02\xff garbage\n");
+TEST_F(SettingsFileTest, EachLineNotUsedGivesOneComplaintNamingTheFileTheLineAndWhy) {
+  Write(root_ / "kestora" / "settings.conf", "volume = 2\n\x01\x02\xff garbage\nmute = maybe\n");
   const LoadedSettings loaded = SettingsFile((root_ / "kestora").string()).Load();
   EXPECT_FALSE(loaded.FirstStart);
   EXPECT_EQ(loaded.Values.Volume, 2);
-  ASSERT_TRUE(loaded.Complaint);
-  const std::string complaint(loaded.Complaint->View());
-  EXPECT_NE(complaint.find((root_ / "kestora" / "settings.conf").string() + " line 2"),
-            std::string::npos)
-      << complaint;
-  EXPECT_EQ(complaint.find('\n'), std::string::npos);
+  const std::string file = (root_ / "kestora" / "settings.conf").string();
+  const std::vector<std::string> expected = {
+      "kestora: " + file + " line 2 is not a \"name = value\" line; the line is not used",
+      "kestora: " + file +
+          " line 3 gives mute the value \"maybe\", which it does not take (yes or no); the line "
+          "is not used"};
+  EXPECT_EQ(loaded.Complaints, expected);
+}
+
+// A file is read whole, however long: a setting after a long comment counts.
+TEST_F(SettingsFileTest, ASettingAfterALongCommentIsRead) {
+  Write(root_ / "kestora" / "settings.conf", "# " + std::string(5000, 'x') + "\nvolume = 3\n" +
+                                                 std::string(3000, '#') + "\nmute = yes\n");
+  const LoadedSettings loaded = SettingsFile((root_ / "kestora").string()).Load();
+  EXPECT_EQ(loaded.Values.Volume, 3);
+  EXPECT_TRUE(loaded.Values.Muted);
+  EXPECT_TRUE(loaded.Complaints.empty());
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileGivesDefaultsQuietlyAndIsNoFirstStart) {
@@ -121,7 +160,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileGivesDefaultsQuietlyAndIsNoFirstStart) 
   const LoadedSettings loaded = file.Load();
   EXPECT_EQ(loaded.Values, Settings{});
   EXPECT_FALSE(loaded.FirstStart);
-  EXPECT_FALSE(loaded.Complaint);
+  EXPECT_TRUE(loaded.Complaints.empty());
   EXPECT_FALSE(file.Save(Changed()));
 }
 
