@@ -18,18 +18,22 @@ add_dependencies(kestora_tests kestora-headless kestora)
 gtest_discover_tests(kestora_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 
 # Shell-driven tests (window under Xvfb and the like): tests/scripts/*.sh, each given the build dir.
+# Every wait of a script is bounded by the script itself (a minute or two at most, with a message
+# saying what did not happen); the time limit here is far beyond that and beyond a whole script on
+# a small, busy machine, so that a script always fails with its own words, seed first.
+set(KESTORA_SCRIPT_TIMEOUT 1800)
 file(GLOB KESTORA_SCRIPT_TESTS CONFIGURE_DEPENDS tests/scripts/*.sh)
 foreach(script IN LISTS KESTORA_SCRIPT_TESTS)
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME script.${name} COMMAND sh ${script} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(script.${name} PROPERTIES TIMEOUT 600)
+  set_tests_properties(script.${name} PROPERTIES TIMEOUT ${KESTORA_SCRIPT_TIMEOUT})
 endforeach()
 # The window's pixel tests once more on the accelerated renderer (here a software OpenGL, which
 # the window would otherwise pass over for SDL's software renderer): both show the same pixels.
 foreach(name IN ITEMS window_card window_keys window_slow_start)
   add_test(NAME script.${name}.accelerated
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(script.${name}.accelerated PROPERTIES TIMEOUT 600
+  set_tests_properties(script.${name}.accelerated PROPERTIES TIMEOUT ${KESTORA_SCRIPT_TIMEOUT}
     ENVIRONMENT KESTORA_RENDERER=accelerated)
 endforeach()
 
@@ -43,7 +47,7 @@ add_executable(kestora-soak tests/soak/soak.cpp)
 target_link_libraries(kestora-soak PRIVATE kestora_headless_backend)
 add_test(NAME soak.cards
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/lib/apart.sh $<TARGET_FILE:kestora-soak> 200)
-set_tests_properties(soak.cards PROPERTIES TIMEOUT 900)
+set_tests_properties(soak.cards PROPERTIES TIMEOUT ${KESTORA_SCRIPT_TIMEOUT})
 
 # The save-fault shim, preloaded into kestora-headless by tests/scripts/save_faults.sh. It is
 # built without sanitizers so it can be preloaded ahead of their runtime.

@@ -91,12 +91,14 @@ play_card() {
     od -An -v -tu1 -j"${header:-0}" "$folder/kestora.journal" | tr -s ' ' '\n' | sed '/^$/d' |
       awk 'NR % 6 == 1 && $1 == 75 { k++ } END { print k + 0 }'
   }
-  # Sends xdotool's $1 of key $2 to the game's window, looked up afresh each time: the window
-  # found first may be replaced while the game starts.
+  # Sends $1 (key or keydown) of key $2 to the game's window, looked up afresh each time: the
+  # window found first may be replaced while the game starts. Not with xdotool, which sends a key
+  # for the focused window through the focus: each card's window takes the focus when it is
+  # mapped, and a card restarted as the key goes out would receive it.
   send() {
     for _ in $(seq 20); do
       window=$(window_of "$game_pid") || fail "card $id: the window is gone: $(cat "$err")"
-      xdotool "$1" --window "$window" "$2" 2>/dev/null && return 0
+      "$send_key" "$window" "$1" "$2" 2>/dev/null && return 0
       sleep 0.1
     done
     fail "card $id: $2 cannot be sent to the window"
@@ -122,12 +124,13 @@ play_card() {
     fail "card $id: the window cannot be moved to $x,0"
   }
   taken() {  # waits until the game has read $1 codes in all
-    for _ in $(seq 600); do
+    give_up_at=$(($(date +%s) + key_wait_limit))
+    while [ "$(date +%s)" -lt "$give_up_at" ]; do
       [ "$(journaled_codes)" -ge "$1" ] && return 0
-      kill -0 "$game_pid" 2>/dev/null || return 1
+      kill -0 "$game_pid" 2>/dev/null || fail "card $id: the game ended at key $next: $(cat "$err")"
       sleep 0.05
     done
-    fail "card $id: the game did not take key $next"
+    fail "card $id: the game did not take key $next within $key_wait_limit s"
   }
 
   next=1
@@ -184,11 +187,14 @@ play_card() {
   done
 
   send keydown F11
-  while kill -0 "$game_pid" 2>/dev/null; do
+  # A card of one game ends within a few hundred keys: more means it has lost its way.
+  for _ in $(seq 1000); do
     cp "$folder/kestora.journal" "$scratch/journal$id" 2>/dev/null || true
-    xdotool key --window "$window" n 2>/dev/null || true  # the window goes with the card's end
+    "$send_key" "$window" key n 2>/dev/null || true  # the window goes with the card's end
     sleep 0.2
+    kill -0 "$game_pid" 2>/dev/null || break
   done
+  kill -0 "$game_pid" 2>/dev/null && fail "card $id: 1000 keys after the kills the card has not ended"
   wait_for_game
   [ "$game_rc" = 0 ] || fail "card $id: the played-out card ended with $game_rc: $(cat "$err")"
   grep -q "set aside" "$err" && fail "card $id: $(cat "$err")"
@@ -228,9 +234,11 @@ start_xvfb
 # windows, so that the three fit side by side.
 mkdir -p "$XDG_CONFIG_HOME/kestora"
 printf 'window-width = 320\nwindow-height = 240\n' >"$XDG_CONFIG_HOME/kestora/settings.conf"
+send_key=$(send_key_tool)
 pids=""
 for id in $(seq "$cards"); do
-  (play_card "$id") &
+  # A card that fails kills its own game, which would otherwise outlive it.
+  (trap kill_started EXIT; play_card "$id") &
   pids="$pids $!"
 done
 failed=0

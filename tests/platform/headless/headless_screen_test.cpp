@@ -68,8 +68,8 @@ class TestWall : public WallClock {
     ++sleeps_;
     now_ns_ = std::max(now_ns_, deadline_ns);
   }
-  void Pass(double ms) { now_ns_ += static_cast<std::int64_t>(ms * 1e6); }
-  double NowMs() const { return now_ns_ / 1e6; }
+  void Pass(std::int64_t ms) { now_ns_ += ms * 1'000'000; }
+  std::int64_t NowMs() const { return now_ns_ / 1'000'000; }
   int Sleeps() const { return sleeps_; }
 
  private:
@@ -87,26 +87,26 @@ HeadlessOptions RealTime() {
 TEST(HeadlessScreen, RealTimeWaitsArePacedAgainstDeadlinesNotAddedUp) {
   TestWall wall;
   HeadlessScreen screen({}, RealTime(), wall);
-  const double start = wall.NowMs();
+  const std::int64_t start = wall.NowMs();
   for (int i = 0; i < 40; ++i) {
     wall.Pass(2);  // drawing shorter than a frame: pacing absorbs it instead of adding it
     screen.Wait(5);
   }
-  EXPECT_EQ(wall.NowMs() - start, 200.0) << "drawing time was added to the waits";
+  EXPECT_EQ(wall.NowMs() - start, 200) << "drawing time was added to the waits";
 }
 
 // A stall before four 50 ms waits: within the catch-up limit the waits make it up, beyond it
 // they start afresh and take their whole length.
 TEST(HeadlessScreen, RealTimeWaitsCatchUpAStallOfAtMostTheLimit) {
   struct Case {
-    double StallMs, TookMs;
+    std::int64_t StallMs, TookMs;
   };
   for (const Case c : {Case{60, 140}, Case{250, 200}}) {
     TestWall wall;
     HeadlessScreen screen({}, RealTime(), wall);
     screen.Wait(10);
     wall.Pass(c.StallMs);
-    const double start = wall.NowMs();
+    const std::int64_t start = wall.NowMs();
     for (int i = 0; i < 4; ++i) screen.Wait(50);
     EXPECT_EQ(wall.NowMs() - start, c.TookMs) << "stall of " << c.StallMs << " ms";
   }
@@ -119,9 +119,9 @@ TEST(HeadlessScreen, RealTimeWaitsStartAfreshAfterAKeyRead) {
   screen.Wait(10);
   wall.Pass(50);  // the player thinks
   screen.ReadKeyCode();
-  const double start = wall.NowMs();
+  const std::int64_t start = wall.NowMs();
   screen.Wait(30);
-  EXPECT_EQ(wall.NowMs() - start, 30.0);
+  EXPECT_EQ(wall.NowMs() - start, 30);
 }
 
 TEST(HeadlessScreen, VirtualTimeTakesNoWallClockTime) {

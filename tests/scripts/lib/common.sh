@@ -17,9 +17,9 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
 # No speech server listens there, and none may be started.
 export SPEECHD_ADDRESS="unix_socket:$scratch/runtime/speechd.sock" SPEECHD_CMD="$scratch/no-server"
 
-# The process ids below this shell, from one look at the process table.
-started_processes() {
-  ps -e -o pid= -o ppid= | awk -v root=$$ '
+# The process ids below process $1, from one look at the process table.
+processes_below() {
+  ps -e -o pid= -o ppid= | awk -v root="$1" '
     { parent[$1] = $2 }
     END {
       for (pid in parent) {
@@ -29,13 +29,14 @@ started_processes() {
     }'
 }
 
-# Kills everything this script started that is still running: stopped first, so that none
-# starts another meanwhile, then killed.
+# Kills everything this shell (the script, or a subshell of it) started that still runs: stopped
+# first, so that none starts another meanwhile, then killed.
 kill_started() {
+  read -r shell_pid _ </proc/self/stat
   # shellcheck disable=SC2046
-  kill -STOP $(started_processes) 2>/dev/null || true
+  kill -STOP $(processes_below "$shell_pid") 2>/dev/null || true
   # shellcheck disable=SC2046
-  kill -9 $(started_processes) 2>/dev/null || true
+  kill -9 $(processes_below "$shell_pid") 2>/dev/null || true
 }
 
 cleanup() {

@@ -35,6 +35,14 @@ fresh_folder() {
   cp "$src/data/players.kst" "$1/players.kst"
 }
 
+# The key sender that reaches exactly the window named, wherever the focus is (lib/x11_send_key.c).
+send_key_tool() {
+  tool="$scratch/x11_send_key"
+  [ -x "$tool" ] || cc -O1 -o "$tool" "$src/tests/scripts/lib/x11_send_key.c" -lX11 ||
+    fail "cannot build the key sender"
+  echo "$tool"
+}
+
 # The WM_DELETE_WINDOW sender (Xvfb has no window manager to press the close button).
 close_tool() {
   tool="$scratch/x11_close_window"
@@ -101,11 +109,11 @@ start_game() {
 
 # Waits for the game to end (killing it after $1 seconds, default 60) and sets game_rc.
 wait_for_game() {
-  (sleep "${1:-60}" && kill -9 "$game_pid") >/dev/null 2>&1 &
-  watchdog=$!
+  give_up_at=$(($(date +%s) + ${1:-60}))
+  while kill -0 "$game_pid" 2>/dev/null && [ "$(date +%s)" -lt "$give_up_at" ]; do sleep 0.05; done
+  kill -9 "$game_pid" 2>/dev/null || true
   game_rc=0
   wait "$game_pid" || game_rc=$?
-  kill "$watchdog" 2>/dev/null || true
 }
 
 # True while the game's main thread sleeps in poll() with no timeout (x86-64 Linux: syscall 7 is
