@@ -9,11 +9,11 @@
 # The sweep is exhaustive, so it draws no random numbers: its seed is fixed.
 set -u
 build=$1 source=$2
-echo "save_kill_sweep: seed 0 (every kill point in turn)"
+KESTORA_TEST_SEED=0  # every kill point in turn
+. "$source/tests/scripts/lib/common.sh"
 runner=$build/kestora-headless
 shim=$build/libkestora_fail_io.so
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$scratch
 keys="'s Enter Enter 'Ann Enter Esc 'n Enter*3000"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
