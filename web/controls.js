@@ -133,11 +133,21 @@ showSound();
 muteButton.addEventListener('click', () => setSound({ muted: !settings.muted }));
 volumeSlider.addEventListener('input', () => setSound({ volume: Number(volumeSlider.value) }));
 
+// Alt+A: the next display mode, remembered.
+function nextDisplayMode() {
+  const modes = Object.keys(DISPLAY_MODES);
+  settings.display = modes[(modes.indexOf(settings.display ?? modes[0]) + 1) % modes.length];
+  saveSettings();
+  fitView();
+  notify(noticeWords('DisplayMode', DISPLAY_MODES[settings.display]));
+}
+
 Object.assign(PAGE_KEYS, {
   'Alt+m': () => setSound({ muted: !settings.muted }),
   'Alt+-': () => stepVolume(-1),
   'Alt++': () => stepVolume(1),
   'Alt+=': () => stepVolume(1),
+  'Alt+a': nextDisplayMode,
   'Alt+p': togglePause,
   Pause: togglePause,
 });

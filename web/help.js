@@ -8,6 +8,7 @@ const HELP = [
     ['Pause or Alt+P', 'pause, and go on'],
     ['Alt+M', 'sound off or on'],
     ['Alt+Minus / Alt+Plus', 'volume'],
+    ['Alt+A', 'next display mode: 4:3, square pixels, whole rows'],
     ['Hurry (hold)', 'every wait 8 times faster, silent'],
     ['Alt+S', 'speech on or off'],
     ['Alt+R', 'say the screen again'],

@@ -148,31 +148,55 @@ function queueCodes(codes) {
   return true;
 }
 
-// The picture as large as the viewport holds at 4:3 beside the panel (the key bar, the controls,
-// the status line, "Play again" and the links), in whole device pixels, drawn at the device's
+// The picture as large as the viewport holds beside the panel (the key bar, the controls, the
+// status line, "Play again" and the links), in whole device pixels, drawn at the device's
 // resolution. The panel goes under the picture, across the page, or beside it, as wide as the
 // picture leaves it (a phone held sideways, a wide screen): whichever shows the larger picture.
+// The picture's shape is the display mode's, as in the window: 4:3 as on an EGA monitor, square
+// pixels (a whole number of device pixels per frame pixel), or 4:3 with every frame row a whole
+// number of device pixels tall.
 const pageBox = document.getElementById('page');
 const panel = document.getElementById('panel');
 const PAGE_PADDING = 8;
 const GAP = 8;
 const SMALLEST_WIDTH = 160;
 const NARROWEST_PANEL = 200;
+const DISPLAY_MODES = { '4:3': '4:3 picture', 'square-pixels': 'square pixels 1:1',
+  'whole-rows': 'whole-row scaling' };
 let fittedPanelHeight = 0;
+
+// The largest picture of the display mode within `width` x `height` CSS pixels.
+function pictureIn(width, height) {
+  const ratio = devicePixelRatio;
+  const [w, h] = [Math.floor(width * ratio), Math.floor(height * ratio)];
+  const fitted = (aw, ah) => (w * ah >= h * aw ? [Math.round((h * aw) / ah), h]
+    : [w, Math.round((w * ah) / aw)]);
+  let shown = null;
+  if (settings.display === 'square-pixels') {
+    const k = Math.floor(Math.min(w / canvas.width, h / canvas.height));
+    shown = k >= 1 ? [k * canvas.width, k * canvas.height] : fitted(canvas.width, canvas.height);
+  } else if (settings.display === 'whole-rows') {
+    const rows = Math.min(Math.floor(h / canvas.height), Math.floor((3 * w) / (4 * canvas.height)));
+    if (rows >= 1) shown = [Math.floor((4 * rows * canvas.height) / 3), rows * canvas.height];
+  }
+  const [pw, ph] = shown ?? fitted(4, 3);
+  return { width: Math.max(pw, 1) / ratio, height: Math.max(ph, 1) / ratio };
+}
 
 function panelHeightAt(width) {
   panel.style.width = `${Math.floor(width)}px`;
   return panel.offsetHeight;
 }
 
-function widthUnder(room) {
-  return Math.min(room.width, ((room.height - GAP - panelHeightAt(room.width)) * 4) / 3);
+function pictureUnder(room) {
+  return pictureIn(room.width, room.height - GAP - panelHeightAt(room.width));
 }
 
-// The widest picture whose panel beside it fits the height, found to the pixel.
-function widthBeside(room) {
+// The largest picture whose panel beside it fits the height, found to the pixel.
+function pictureBeside(room) {
   let fits = 0;
-  let tooWide = Math.floor(Math.min((room.height * 4) / 3, room.width - GAP - NARROWEST_PANEL)) + 1;
+  const tallest = pictureIn(room.width, room.height).width;
+  let tooWide = Math.floor(Math.min(tallest, room.width - GAP - NARROWEST_PANEL)) + 1;
   while (tooWide - fits > 1) {
     const width = Math.floor((fits + tooWide) / 2);
     if (panelHeightAt(room.width - GAP - width) <= room.height) {
@@ -181,26 +205,26 @@ function widthBeside(room) {
       tooWide = width;
     }
   }
-  return fits;
+  return pictureIn(fits, room.height);
 }
 
 function fitView() {
   const room = { width: innerWidth - 2 * PAGE_PADDING, height: innerHeight - 2 * PAGE_PADDING };
   pageBox.classList.add('beside');
-  const besideWidth = widthBeside(room);
+  const besideIt = pictureBeside(room);
   pageBox.classList.remove('beside');
-  const underWidth = widthUnder(room);
-  const beside = besideWidth > underWidth;
+  const underIt = pictureUnder(room);
+  const beside = besideIt.width > underIt.width;
+  let picture = beside ? besideIt : underIt;
   pageBox.classList.toggle('beside', beside);
-  panelHeightAt(beside ? room.width - GAP - besideWidth : room.width);
-  const fitted = Math.max(besideWidth, underWidth);
-  const width = Math.floor(Math.max(fitted, SMALLEST_WIDTH) * devicePixelRatio) / devicePixelRatio;
-  gameBox.style.width = `${width}px`;
-  gameBox.style.fontSize = `${Math.max(12, Math.round(width / 32))}px`;
+  panelHeightAt(beside ? room.width - GAP - picture.width : room.width);
+  if (picture.width < SMALLEST_WIDTH) picture = pictureIn(SMALLEST_WIDTH, Infinity);
+  gameBox.style.width = `${picture.width}px`;
+  view.style.height = `${picture.height}px`;
+  gameBox.style.fontSize = `${Math.max(12, Math.round(picture.width / 32))}px`;
   fittedPanelHeight = panel.offsetHeight;
-  const shown = view.getBoundingClientRect();
-  view.width = Math.round(shown.width * devicePixelRatio);
-  view.height = Math.round(shown.height * devicePixelRatio);
+  view.width = Math.round(picture.width * devicePixelRatio);
+  view.height = Math.round(picture.height * devicePixelRatio);
   drawView();
 }
 
@@ -275,9 +299,9 @@ function playTone(hz) {
 
 // The page's settings, remembered in this browser: { speak: whether the screens are spoken,
 // muted, volume: 0 to MAX_VOLUME, keyBar: whether the key bar is shown, unset until the player
-// chooses }. A value of the wrong kind is taken as unset. They are read once the first frame is
-// painted, as a first read of the browser's storage can take a while, or sooner by whatever
-// needs them first (useSettings).
+// chooses, display: a key of DISPLAY_MODES, unset for 4:3 }. A value of the wrong kind is taken
+// as unset. They are read once the first frame is painted, as a first read of the browser's
+// storage can take a while, or sooner by whatever needs them first (useSettings).
 const SETTINGS_KEY = 'kestora.settings';
 const settings = {};
 let settingsRead = false;
@@ -295,6 +319,7 @@ function readSettings() {
     loaded.volume = MAX_VOLUME;
   }
   if (typeof loaded.keyBar !== 'boolean') delete loaded.keyBar;
+  if (!(loaded.display in DISPLAY_MODES)) delete loaded.display;
   return loaded;
 }
 
@@ -354,6 +379,7 @@ const NOTICE_WORDS = {
   Volume: 'Volume {} of {}',
   SpeechOn: 'Speech on',
   SpeechOff: 'Speech off',
+  DisplayMode: 'Display: {}',
 };
 
 function noticeWords(kind, ...numbers) {

@@ -193,3 +193,36 @@ describe('the live regions', () => {
     await context.close();
   });
 });
+
+describe('display modes', () => {
+  test('Alt+A steps through 4:3, square pixels and whole rows, says which, and is remembered', async () => {
+    const { context, page, errors } = await openPage(browser, `${site.base}?instant`, null,
+      { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 });
+    const picture = () => page.evaluate(() => {
+      const view = document.getElementById('view');
+      const box = view.getBoundingClientRect();
+      return { width: view.width, height: view.height, right: box.right, bottom: box.bottom };
+    });
+    const modes = [
+      ['Display: square pixels 1:1', ({ width, height }) => width % 640 === 0 && width / 640 === height / 350],
+      ['Display: whole-row scaling', ({ width, height }) => height % 350 === 0 && Math.abs(width - (height * 4) / 3) < 1],
+      ['Display: 4:3 picture', ({ width, height }) => Math.abs(width - (height * 4) / 3) < 1 && height > 700],
+    ];
+    for (const [words, shaped] of modes) {
+      await page.keyboard.press('Alt+a');
+      assert.equal(await page.textContent('#notice.shown'), words);
+      const shown = await picture();
+      assert.ok(shaped(shown), `${words}: the picture is ${shown.width} x ${shown.height}`);
+      assert.ok(shown.right <= 1366 && shown.bottom <= 768, `${words}: in view`);
+    }
+    await page.keyboard.press('Alt+a');
+    await page.reload();
+    await waitForKeyRead(page, 0);
+    await page.waitForFunction(() => window.kestora.controlsReady());
+    const shown = await picture();
+    assert.ok(modes[0][1](shown), `square pixels after a reload: ${shown.width} x ${shown.height}`);
+    assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [], 'the game had no key');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
