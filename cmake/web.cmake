@@ -29,11 +29,13 @@ kestora_generate_font_on_host(psf_to_cpp ${KESTORA_TEXT_FONT} text_font_data.cpp
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "png_writer\\.cpp$")
 file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 
-# RunEnd is thrown through the game code and caught in main, so exceptions stay on; every key read
-# and wait yields to the browser through ASYNCIFY. Optimized for size (-Oz after the build type's
-# -O3, link-time optimization, the small allocator): the download shrinks and the game is not
-# slower (make bench measures both). Bulk memory makes clearing and copying frames one instruction
-# each, not a loop run before the first frame is shown.
+# RunEnd is thrown through the game code and caught in main, so exceptions are on in every file;
+# every key read and wait yields to the browser through ASYNCIFY, which instruments whatever may be
+# on the stack then, as binaryen finds it: no list of functions or files is kept by hand, so no
+# path the tests do not play can trap at a wait or at a throw. Optimized for size (-Oz after the
+# build type's -O3, link-time optimization, the small allocator): the download shrinks and the game
+# is not slower (make bench measures both). Bulk memory makes clearing and copying frames one
+# instruction each, not a loop run before the first frame is shown.
 # TEXTDECODER=2 and WASM_BIGINT drop the fallbacks for browsers without TextDecoder or without
 # 64-bit integers between JavaScript and WebAssembly.
 add_compile_options(-fexceptions -Oz -flto -mbulk-memory)
@@ -43,17 +45,6 @@ set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASY
 set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
-# Code no RunEnd is ever thrown through (no key read, wait or run end below it) needs no landing
-# pads: without exceptions it calls other code directly, not through the exception emulation's
-# invoke_* round trips out to JavaScript.
-set(KESTORA_NO_RUN_END_SOURCES src/util/number_format.cpp src/util/decimal_digits.cpp
-  src/platform/storage/journal_format.cpp src/platform/raster/stroke_font.cpp
-  src/platform/raster/raster_screen.cpp src/platform/speech/spoken_words.cpp
-  src/platform/timing/time_of_day.cpp src/platform/sound/square_tone.cpp
-  src/platform/storage/folder_files.cpp src/platform/web/web_files.cpp src/records/decimal_amount.cpp
-  src/records/dos_text.cpp src/records/champions_file.cpp src/records/champion_ranking.cpp
-  src/records/built_in_players.cpp src/run/random.cpp)
-set_source_files_properties(${KESTORA_NO_RUN_END_SOURCES} PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
   ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
@@ -65,42 +56,13 @@ function(kestora_link_game target dir)
   target_link_options(${target} PRIVATE ${KESTORA_GAME_LINK_FLAGS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
 endfunction()
-
-# ASYNCIFY instruments only the functions that can be on the stack while the game waits for the
-# page: the game is linked once with its functions' names, tools/asyncify_leaves.py lists from
-# that link the functions no wait can be below, and the site's program leaves them as they are.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(KESTORA_WASM_DIS wasm-dis REQUIRED)
-set(KESTORA_CALLS_DIR ${CMAKE_BINARY_DIR}/calls)
-set(KESTORA_ASYNCIFY_REMOVE ${CMAKE_BINARY_DIR}/asyncify_remove.txt)
-kestora_link_game(kestora-calls ${KESTORA_CALLS_DIR} --profiling-funcs)
-add_custom_command(
-  OUTPUT ${KESTORA_ASYNCIFY_REMOVE}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/asyncify_leaves.py
-    ${KESTORA_CALLS_DIR}/kestora.wasm ${KESTORA_CALLS_DIR}/kestora.js ${KESTORA_ASYNCIFY_REMOVE}
-  DEPENDS kestora-calls ${CMAKE_SOURCE_DIR}/tools/asyncify_leaves.py
-    ${CMAKE_SOURCE_DIR}/tools/wasm_binary.py
-  COMMENT "Listing the functions no wait can be below"
-  VERBATIM)
-add_custom_target(kestora_asyncify_remove DEPENDS ${KESTORA_ASYNCIFY_REMOVE})
-set(KESTORA_ASYNCIFY_FLAGS -sASYNCIFY_REMOVE=@${KESTORA_ASYNCIFY_REMOVE})
-
-foreach(target IN ITEMS kestora kestora-checked)
-  kestora_link_game(${target} ${CMAKE_BINARY_DIR}/site ${KESTORA_ASYNCIFY_FLAGS})
-  add_dependencies(${target} kestora_asyncify_remove)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KESTORA_ASYNCIFY_REMOVE})
-endforeach()
-# The browser tests play cards on this copy of the site too: its program traps where a function
-# left uninstrumented would be on the stack at a wait (binaryen's asyncify assertions), so a
-# function wrongly listed fails a test instead of misbehaving.
-set(KESTORA_CHECKED_DIR ${CMAKE_BINARY_DIR}/checked)
-set_target_properties(kestora-checked PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTORA_CHECKED_DIR})
-target_link_options(kestora-checked PRIVATE -sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-asserts)
+kestora_link_game(kestora ${KESTORA_SITE_DIR})
 
 # cmake --build build-web --target kestora-size: where the bytes of the site's kestora.wasm go,
-# from the same program linked with its functions' names (tools/wasm_sizes.py).
-kestora_link_game(kestora-sized ${CMAKE_BINARY_DIR}/sized ${KESTORA_ASYNCIFY_FLAGS} --profiling-funcs)
-add_dependencies(kestora-sized kestora_asyncify_remove)
+# from the same program linked with its functions' names in sized/ (tools/wasm_sizes.py); the
+# browser test reads that program's names to see what was linked.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+kestora_link_game(kestora-sized ${CMAKE_BINARY_DIR}/sized --profiling-funcs)
 set_target_properties(kestora-sized PROPERTIES EXCLUDE_FROM_ALL TRUE)
 add_custom_target(kestora-size
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/wasm_sizes.py
@@ -114,14 +76,12 @@ file(GLOB KESTORA_PAGE_SCRIPTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} we
 set(KESTORA_PAGE_FILES ${KESTORA_PAGE_SCRIPTS} LICENSE THIRD_PARTY_NOTICES.md)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
-  foreach(dir IN ITEMS ${KESTORA_SITE_DIR} ${KESTORA_CHECKED_DIR})
-    add_custom_command(
-      OUTPUT ${dir}/${name}
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${dir}/${name}
-      DEPENDS ${CMAKE_SOURCE_DIR}/${file}
-      VERBATIM)
-    list(APPEND KESTORA_PAGE_OUTPUTS ${dir}/${name})
-  endforeach()
+  add_custom_command(
+    OUTPUT ${KESTORA_SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${file}
+    VERBATIM)
+  list(APPEND KESTORA_PAGE_OUTPUTS ${KESTORA_SITE_DIR}/${name})
 endforeach()
 add_custom_target(kestora_page ALL DEPENDS ${KESTORA_PAGE_OUTPUTS})
 

@@ -2,9 +2,7 @@
 # The browser build in headless Chromium: builds the page into build-web/site/ (incremental),
 # checks that the site folder holds only the site, installs
 # playwright-core into tests/web/ when missing, and runs tests/web/*.test.mjs against it, with the
-# headless runner of the native build to compare with. Whole cards, a resumed card and two tabs
-# are then played again on build-web/checked/, whose program traps at a wait below a function
-# ASYNCIFY left uninstrumented.
+# headless runner of the native build to compare with.
 # Usage: web_browser.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -32,9 +30,10 @@ for file in $(ls -A "$source/build-web/site"); do
 done
 
 # The page's program links no formatted printing and no std::system_error: either costs kilobytes
-# of every download, and the game formats its numbers itself. The program linked with its
-# functions' names for the ASYNCIFY lists shows what was linked.
-linked=$(strings "$source/build-web/calls/kestora.wasm" | grep -E 'printf_core|system_error' | head -n 1 || true)
+# of every download, and the game formats its numbers itself. The same program linked with its
+# functions' names (build-web/sized/) shows what was linked.
+NODE_PATH=/usr/share/nodejs cmake --build "$source/build-web" --target kestora-sized >/dev/null
+linked=$(strings "$source/build-web/sized/kestora.wasm" | grep -E 'printf_core|system_error' | head -n 1 || true)
 if [ -n "$linked" ]; then
   echo "web_browser: the page's program links $linked (printf or std::system_error)" >&2
   exit 1
@@ -47,6 +46,3 @@ fi
 export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source"
 KESTORA_WEB="$source/build-web/site" node --test --test-concurrency=1 --test-reporter=spec \
   web.test.mjs page.test.mjs
-KESTORA_WEB="$source/build-web/checked" node --test --test-reporter=spec \
-  --test-name-pattern='headless runner.s pixels at every key read|comes back on the same screen|two tabs each finishing' \
-  web.test.mjs

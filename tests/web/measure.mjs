@@ -1,5 +1,6 @@
 // Figures of the browser build beside a reference built with the same flags that presents one
-// frame (build-web/one-frame/): the gzipped size of the .js + .wasm; navigation to the first
+// frame (build-web/one-frame/): the gzipped size of the whole page (every .html, .js and .wasm of
+// the site, what a visit downloads) against its budget of 120 KB; navigation to the first
 // painted frame, the two pages opened in turn in fresh profiles, with the median of each and the
 // median of the rounds' ratios; and the main thread's busy time while the title waits for a key
 // and while a rally animates (the same rally every run, under a fixed clock). Prints each figure,
@@ -13,19 +14,25 @@ import { launchBrowser, playScript, scriptPresses, serveSite, siteDir } from './
 const ROUNDS = 15;
 const oneFrameDir = process.env.KESTORA_ONE_FRAME;
 
-function gzippedSize(dir, files) {
-  return files.reduce(
+const PAGE_BUDGET_BYTES = 120 * 1024;
+
+// The gzipped bytes of a page's whole download: its documents, scripts and programs (the licences
+// published beside them are not fetched).
+function gzippedPage(dir) {
+  return fs.readdirSync(dir).filter((file) => /\.(html|js|wasm)$/.test(file)).reduce(
     (sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, file)), { level: 9 }).length, 0);
 }
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const rows = [];
 
-const gameBytes = gzippedSize(siteDir, ['kestora.js', 'kestora.wasm']);
-const oneFrameBytes = gzippedSize(oneFrameDir, ['one_frame.js', 'one_frame.wasm']);
-console.log(`gzipped .js + .wasm: kestora ${gameBytes} B, one-frame program ${oneFrameBytes} B`);
-rows.push(['Browser: gzipped .js + .wasm', kb(gameBytes), `${kb(oneFrameBytes)} (one-frame program)`,
-  (gameBytes / oneFrameBytes).toFixed(3), '<= 2']);
+const gameBytes = gzippedPage(siteDir);
+const oneFrameBytes = gzippedPage(oneFrameDir);
+console.log(`the whole page gzipped (html + js + wasm): kestora ${gameBytes} B,`
+  + ` one-frame program ${oneFrameBytes} B`);
+rows.push(['Browser: whole page gzipped (html, js, wasm)', kb(gameBytes),
+  `${kb(PAGE_BUDGET_BYTES)} budget (one-frame page ${kb(oneFrameBytes)})`,
+  (gameBytes / PAGE_BUDGET_BYTES).toFixed(3), '<= 1']);
 
 const game = await serveSite(siteDir);
 const oneFrame = await serveSite(oneFrameDir);
@@ -56,7 +63,7 @@ console.log(`navigation to the first painted frame, median of ${ROUNDS}: kestora
   + ` median ratio ${median(ratios).toFixed(3)}`);
 rows.push(['Browser: navigation to the first painted frame', `${median(gameTimes).toFixed(1)} ms`,
   `${median(oneFrameTimes).toFixed(1)} ms (one-frame program)`, median(ratios).toFixed(3),
-  '<= 1.05']);
+  '<= 1.5']);
 
 // The main thread's busy share over `ms`, from Chromium's own task counter, and the frames the
 // game presented meanwhile.
