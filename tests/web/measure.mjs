@@ -11,7 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { launchBrowser, playScript, scriptPresses, serveSite, siteDir } from './harness.mjs';
 
-const ROUNDS = 15;
+const ROUNDS = 31;
 const oneFrameDir = process.env.KESTORA_ONE_FRAME;
 
 const PAGE_BUDGET_BYTES = 120 * 1024;
