@@ -221,7 +221,7 @@ function fitView() {
   if (picture.width < SMALLEST_WIDTH) picture = pictureIn(SMALLEST_WIDTH, Infinity);
   gameBox.style.width = `${picture.width}px`;
   view.style.height = `${picture.height}px`;
-  gameBox.style.fontSize = `${Math.max(12, Math.round(picture.width / 32))}px`;
+  gameBox.style.fontSize = `${Math.max(12, Math.round(picture.width / 48))}px`;
   fittedPanelHeight = panel.offsetHeight;
   view.width = Math.round(picture.width * devicePixelRatio);
   view.height = Math.round(picture.height * devicePixelRatio);
