@@ -213,6 +213,44 @@ describe('a card cut off by a reload', () => {
       assert.deepEqual(errors, []);
       await context.close();
     });
+
+  // The card's end is saved as one commit in the journal: a reload at any moment after the last
+  // answer ends with both files of the uncut card, whether the reloaded page finds the card to
+  // resume or its commit to complete.
+  test('a reload while the card\'s end is saved loses nothing', async () => {
+    const reference = runHeadless(SHORT_CARD, FRESH_PLAYERS);
+    assert.equal(reference.code, 0, reference.stderr);
+    const reads = fs.readdirSync(reference.shots).filter((name) => /^\d+\.png$/.test(name)).length;
+    const presses = scriptPresses(SHORT_CARD);
+    // The presses before the continue question's answer, the last read but one.
+    let before = 0;
+    for (let codes = 0; codes + presses[before].codes <= reads - 2; ++before) {
+      codes += presses[before].codes;
+    }
+    for (const delayMs of [0, 1, 2, 4, 8, 16, 29]) {
+      const { context, page, errors } = await openPage(browser, site.base + FIXED_CLOCK);
+      await playScript(page, presses.slice(0, before));
+      await page.keyboard.press(presses[before].key);
+      await new Promise((done) => setTimeout(done, delayMs));
+      await page.reload();
+      await waitForPageReady(page);
+      if (resumedNote.test(await page.textContent('#status'))) {
+        // Resumed before its end was saved: the answer again if it was not journaled, and the
+        // final table's key.
+        for (let key = 0; key < 2 && await page.evaluate(() => window.kestora.exitCode === null);
+          ++key) {
+          await page.keyboard.press('Space');
+          await waitForKeyRead(page, key + 1);
+        }
+      }
+      for (const name of ['players.kst', 'hiscore.kst']) {
+        assert.equal(await readPageFile(page, name),
+          fs.readFileSync(path.join(reference.dir, name), 'utf8'), `${name}, ${delayMs} ms`);
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  });
 });
 
 describe('speech', () => {
