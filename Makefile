@@ -65,9 +65,11 @@ web:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
 
-serve: web
-	@echo "Kes-Tora: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build-web/site
+# make serve [WEB_PORT=8000] [TABLES=folder]: kestora-server serves the site and the tables on
+# one port; with TABLES the tables are kept in that folder across restarts.
+TABLES ?=
+serve: web build-release
+	build/release/kestora-server --port $(WEB_PORT) --site build-web/site $(if $(TABLES),--data "$(TABLES)")
 
 # The README's pictures: plays docs/screens/tour.keys and writes the PNGs into SCREENS.
 SCREENS ?= docs/screens

@@ -8,7 +8,8 @@ file(GLOB_RECURSE KESTORA_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
 list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak|window_probe)/")
 add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
 target_include_directories(kestora_tests PRIVATE tests)
-target_link_libraries(kestora_tests PRIVATE kestora_headless_backend kestora_sdl_backend GTest::gmock
+target_link_libraries(kestora_tests PRIVATE kestora_headless_backend kestora_sdl_backend
+                                            kestora_server_core GTest::gmock
                                             GTest::gtest_main nlohmann_json::nlohmann_json)
 target_compile_definitions(kestora_tests PRIVATE
   KESTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

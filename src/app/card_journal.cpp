@@ -6,16 +6,13 @@
 #include "records/players_file.h"
 
 namespace kestora {
-namespace {
 
-constexpr DataFileNames kFileNames = {kPlayersFileName, kChampionsFileName};
-
-}  // namespace
+const DataFileNames kCardFileNames = {kPlayersFileName, kChampionsFileName};
 
 CardJournal::CardJournal(Machine& screen, DataFiles& files, JournalStore& store,
                          GoingLive going_live)
-    : start_(StartJournal(store, files, kFileNames)),
+    : start_(StartJournal(store, files, kCardFileNames)),
       screen_(screen, store, start_, std::move(going_live)),
-      files_(files, screen_, start_, kFileNames) {}
+      files_(files, screen_, start_, kCardFileNames) {}
 
 }  // namespace kestora

@@ -9,6 +9,9 @@
 
 namespace kestora {
 
+// The card's two data files, in the order its journal holds them.
+extern const DataFileNames kCardFileNames;
+
 class CardJournal {
  public:
   // Looks at the journal in `store`: a committed one is completed first, a good one resumed, any
@@ -21,6 +24,9 @@ class CardJournal {
   // One line for the user about a journal that could not be resumed, or empty.
   const std::string& Problem() const { return start_.Problem; }
   bool Replaying() const { return screen_.Replaying(); }
+  bool Journaled() const { return start_.Journaled; }
+  // What the card that runs read of its data files at its start.
+  const JournalHeader& Header() const { return start_.Header; }
 
  private:
   JournalStart start_;

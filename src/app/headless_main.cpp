@@ -3,8 +3,10 @@
 // journals the card as the window does; --resume goes on with a card cut off earlier. Exit code:
 // the run's own, 120 when the script runs out, 64 when the runner cannot start (a journal found
 // without --resume included), 74 when its output cannot be written or a --shot-at-op call was
-// never reached.
+// never reached. At a table (--host, --join, --watch) the card is played with other devices
+// through a kestora-server; a seat's or a watcher's card reads no file of its folder.
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +26,11 @@
 #include "records/players_file.h"
 #include "run/random.h"
 #include "run/run.h"
+#include "table/seat_token.h"
+#include "table/table_follower.h"
+#include "table/table_header.h"
+#include "table/table_host.h"
+#include "table/table_link.h"
 
 namespace kestora {
 namespace {
@@ -48,18 +55,118 @@ bool OutputsAreNotGameFiles(const RunnerOptions& options) {
   return true;
 }
 
+// A device at a table: the link to it, and the host's or the follower's side.
+struct TableSide {
+  std::optional<TableLink> Link;
+  std::optional<TableJournalStore> Stream;  // the host's
+  std::optional<TableHost> Host;
+  std::optional<TableFollower> Follower;
+  std::optional<JournalHeader> Start;  // a follower's: what the host's card read at its start
+  const Run* Playing = nullptr;
+
+  int BettorOn() const { return Playing != nullptr ? Playing->card.BettorOn : 0; }
+};
+
+// Connects a seat or a watcher and reads the table's header; false (with one line) when the
+// table cannot be followed.
+bool Follow(TableSide& table, const RunnerOptions& options, std::function<KeyCode()> own_keys) {
+  const std::string& link = options.TableJoin.empty() ? options.TableWatch : options.TableJoin;
+  const std::optional<TableAddress> address = ParseTableLink(link);
+  if (!address) {
+    Complain(link + ": not a table's link (http://HOST:PORT/#t=...)");
+    return false;
+  }
+  const bool seat = !options.TableJoin.empty();
+  table.Link.emplace(*address, seat ? TableLink::As::Seat : TableLink::As::Watcher);
+  table.Link->Start({}, seat ? LoadSeatToken(options.Dir, address->Table) : std::nullopt);
+  const std::optional<wire::Welcome> welcome = table.Link->AwaitWelcome();
+  if (!welcome) {
+    Complain("the table refused this device: " + table.Link->Refusal());
+    return false;
+  }
+  if (seat && !SaveSeatToken(options.Dir, welcome->Table, welcome->Secret)) {
+    Complain("the seat's token cannot be kept in its folder: a restart will not find the seat");
+  }
+  table.Follower.emplace(
+      *table.Link, welcome->Seat, [&table] { return table.BettorOn(); }, std::move(own_keys));
+  const std::optional<std::string> header = table.Follower->AwaitHeader();
+  if (header) table.Start = ReadTableHeader(*header);
+  if (!table.Start) Complain("the table's stream does not start with a card's header");
+  return table.Start.has_value();
+}
+
+int PlayFollowing(TableSide& table, Machine& screen, Random& random) {
+  TableFiles files(*table.Start, kCardFileNames);
+  Run run{screen, files, random};
+  table.Playing = &run;
+  return RunCardToExit(run);
+}
+
+// Opens the table with the card's header and prints its link as the first line on standard
+// output; then waits for `seats` seats.
+bool HostTable(TableSide& table, TableAddress server, CardJournal& journal, int seats) {
+  if (!journal.Journaled()) {
+    Complain("a table's stream is its host's journal, and this card is not journaled");
+    return false;
+  }
+  table.Link->Start(EncodeJournalHeader(journal.Header()));
+  const std::optional<wire::Welcome> welcome = table.Link->AwaitWelcome();
+  if (!welcome) {
+    Complain("the server refused the table: " + table.Link->Refusal());
+    return false;
+  }
+  server.Table = welcome->Table;
+  std::cout << TableLinkOf(server) << std::endl;
+  table.Host.emplace(*table.Link, *table.Stream, [&table] { return table.BettorOn(); });
+  table.Host->AwaitSeats(seats);
+  return true;
+}
+
+// Plays the card here, hosting a table when there is one; an ended card ends the table's stream.
+int PlayHosting(TableSide& table, Run& run) {
+  table.Playing = &run;
+  const int code = RunCardToExit(run);
+  if (!table.Link) return code;
+  if (code != kScriptExhausted && code != 130) table.Link->Finish();
+  table.Link->Drain(std::chrono::seconds(10));
+  return code;
+}
+
 int RunHeadless(const RunnerOptions& options) {
   if (!OutputsAreNotGameFiles(options)) return kRunnerUsageError;
+  const bool following = !options.TableJoin.empty() || !options.TableWatch.empty();
   FolderJournal journal_store(options.Dir);
   // A card whose end was being saved is completed whether or not it is resumed.
-  if (!options.Resume && journal_store.Present() && !journal_store.InUse() &&
+  if (!following && !options.Resume && journal_store.Present() && !journal_store.InUse() &&
       !journal_store.Committed()) {
     Complain(journal_store.Path() +
              ": a card cut off earlier is journaled here; --resume goes on with it");
     return kRunnerUsageError;
   }
-  std::optional<std::vector<KeyCode>> keys = LoadKeys(options.KeysPath);
+  std::optional<std::vector<KeyCode>> keys =
+      options.KeysPath.empty() ? std::vector<KeyCode>{} : LoadKeys(options.KeysPath);
   if (!keys) return kRunnerUsageError;
+  std::size_t next_key = 0;
+  const auto script_key = [&]() -> std::optional<KeyCode> {
+    if (next_key == keys->size()) return std::nullopt;
+    return (*keys)[next_key++];
+  };
+  TableSide table;
+  std::optional<TableAddress> server;
+  if (!options.TableHost.empty()) {
+    server = ParseServerUrl(options.TableHost);
+    if (!server) {
+      Complain(options.TableHost + ": not a server's address (http://HOST:PORT/)");
+      return kRunnerUsageError;
+    }
+  }
+  if (following && !Follow(table, options, [&] {
+        const std::optional<KeyCode> key = script_key();
+        if (!key) throw RunEnd{kScriptExhausted};
+        return *key;
+      })) {
+    return kTableLost;
+  }
   LineFile transcript_file;
   if (!options.TranscriptPath.empty() && !transcript_file.Open(options.TranscriptPath)) {
     return kRunnerUsageError;
@@ -71,13 +178,30 @@ int RunHeadless(const RunnerOptions& options) {
   if (!options.ShotsDir.empty() && !MakeFolder(options.ShotsDir)) return kRunnerUsageError;
 
   bool output_failed = false;
-  HeadlessOptions headless_options{options.Clock, options.KeyMs, options.RealTime, {}};
+  HeadlessOptions headless_options{options.Clock, options.KeyMs, options.RealTime, {}, {}};
   if (!options.ShotsDir.empty()) {
     headless_options.OnKeyRead = [&](const Frame& frame, std::size_t ordinal) {
       if (!WriteShot(options.ShotsDir, "", frame, ordinal)) output_failed = true;
     };
   }
-  HeadlessScreen headless(std::move(*keys), std::move(headless_options));
+  if (table.Follower) {
+    headless_options.KeySource = [&] { return std::optional<KeyCode>(table.Follower->NextKey()); };
+  } else if (server) {
+    headless_options.KeySource = [&]() -> std::optional<KeyCode> {
+      std::optional<KeyCode> key = table.Host->SeatKey();
+      if (!key) key = script_key();
+      if (key) table.Stream->KeyTaken(*key);
+      return key;
+    };
+  }
+  // At a table, the script's keys are taken through KeySource.
+  const bool at_table = static_cast<bool>(headless_options.KeySource);
+  HeadlessScreen headless(at_table ? std::vector<KeyCode>{} : std::move(*keys),
+                          std::move(headless_options));
+  // A follower's clock is the table's: it shows the host's times of day.
+  std::optional<TableFollowScreen> follow_screen;
+  if (table.Follower) follow_screen.emplace(headless, *table.Follower);
+  Machine& backend = follow_screen ? static_cast<Machine&>(*follow_screen) : headless;
   OpShots op_shots(options.ShotOps, [&](std::size_t ordinal) {
     if (!WriteShot(options.ShotsDir, "op-", headless.Visible(), ordinal)) output_failed = true;
   });
@@ -86,7 +210,7 @@ int RunHeadless(const RunnerOptions& options) {
   bool live = true;
   std::optional<TranscriptScreen> transcript;
   if (transcript_file.IsOpen() || !options.ShotOps.empty()) {
-    transcript.emplace(headless, [&](std::string_view line) {
+    transcript.emplace(backend, [&](std::string_view line) {
       if (!live) return;
       op_shots.OnLine();
       if (transcript_file.IsOpen()) transcript_file.Write(line);
@@ -94,24 +218,30 @@ int RunHeadless(const RunnerOptions& options) {
   }
   FolderFiles files(options.Dir);
   Random random;
-  Machine& recorded = transcript ? static_cast<Machine&>(*transcript) : headless;
+  Machine& recorded = transcript ? static_cast<Machine&>(*transcript) : backend;
   std::optional<SpokenScreen> spoken;
   if (speech_file.IsOpen()) {
     spoken.emplace(recorded,
                    SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}, {}});
   }
-  CardJournal journal(
-      spoken ? static_cast<Machine&>(*spoken) : recorded, files, journal_store,
-      [&](const ReplaySummary& replayed) {
-        headless.SkipAhead(replayed.WaitedMs +
-                           static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
-        live = true;
-      });
-  if (!journal.Problem().empty()) Complain(journal.Problem());
-  live = !journal.Replaying();
-  Run run{journal.Io(), journal.Files(), random};
-
-  const int code = RunCardToExit(run);
+  Machine& screen = spoken ? static_cast<Machine&>(*spoken) : recorded;
+  const int code = table.Follower ? PlayFollowing(table, screen, random) : [&] {
+    if (server) {
+      table.Link.emplace(*server, TableLink::As::NewHost);
+      table.Stream.emplace(journal_store, *table.Link);
+    }
+    JournalStore& store = table.Stream ? static_cast<JournalStore&>(*table.Stream) : journal_store;
+    CardJournal journal(screen, files, store, [&](const ReplaySummary& replayed) {
+      headless.SkipAhead(replayed.WaitedMs +
+                         static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
+      live = true;
+    });
+    if (!journal.Problem().empty()) Complain(journal.Problem());
+    live = !journal.Replaying();
+    Run run{journal.Io(), journal.Files(), random};
+    if (server && !HostTable(table, *server, journal, options.Seats)) return kTableLost;
+    return PlayHosting(table, run);
+  }();
 
   if (transcript) transcript->RecordExit(code);
   op_shots.OnEnd();

@@ -141,8 +141,10 @@ void RunBettingPhase(Run& run) {
   OpenTote(run);
   for (std::int16_t i = 1; i <= run.card.BettorCount; ++i) {
     run.betting.CurrentBettor = i;
+    run.card.BettorOn = i;
     TakeTurn(run);
   }
+  run.card.BettorOn = 0;
   CloseTote(run);
 }
 

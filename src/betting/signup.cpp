@@ -85,7 +85,11 @@ void AskName(Run& run, std::int16_t i) {
 void SignUpBettors(Run& run) {
   ShowChampions(run);
   AskBettorCount(run);
-  for (std::int16_t i = 1; i <= run.card.BettorCount; ++i) AskName(run, i);
+  for (std::int16_t i = 1; i <= run.card.BettorCount; ++i) {
+    run.card.BettorOn = i;
+    AskName(run, i);
+  }
+  run.card.BettorOn = 0;
   run.card.KeepPlaying = true;
   run.card.GameNumber = 1;
 }

@@ -23,6 +23,9 @@ may_use() {
     records | game | screens) echo "run platform util" ;;
     tote) echo "game run platform util" ;;
     betting) echo "tote records game run platform util" ;;
+    table) echo "wire platform/raster platform/storage platform/speech platform/timing platform/sound platform util" ;;
+    wire) echo "platform/storage" ;;
+    server) echo "wire platform/storage" ;;
     app) echo "*" ;;
     *) echo "unknown" ;;
   esac

@@ -53,9 +53,16 @@ void HeadlessScreen::SkipAhead(std::int64_t ms) {
 KeyCode HeadlessScreen::ReadKeyCode() {
   ++reads_;
   if (options_.OnKeyRead) options_.OnKeyRead(Visible(), reads_);
-  if (next_key_ == keys_.size()) throw RunEnd{kScriptExhausted};
+  const std::optional<KeyCode> key = NextKey();
+  if (!key) throw RunEnd{kScriptExhausted};
   Advance(options_.KeyMs);
   if (options_.RealTime) wait_end_ns_ = wall_.NowNs();  // the waits start afresh from the key
+  return *key;
+}
+
+std::optional<KeyCode> HeadlessScreen::NextKey() {
+  if (options_.KeySource) return options_.KeySource();
+  if (next_key_ == keys_.size()) return std::nullopt;
   return keys_[next_key_++];
 }
 

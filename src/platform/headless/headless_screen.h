@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/raster/frame.h"
@@ -20,6 +21,9 @@ struct HeadlessOptions {
   // Called at every key read, before the key is taken, with the screen on view and the read's
   // ordinal (1 for the first read); also for a read that finds the script used up.
   std::function<void(const Frame& visible, std::size_t ordinal)> OnKeyRead;
+  // When set, every read takes its key from here instead of the list (a device at a table: the
+  // host's seats, the table's stream); nullopt ends the run as a used-up script does.
+  std::function<std::optional<KeyCode>()> KeySource;
 };
 
 // The wall clock of real-time runs, in nanoseconds: the monotonic clock, or a test's own.
@@ -59,6 +63,7 @@ class HeadlessScreen : public RasterScreen {
 
  private:
   void Advance(std::int64_t ms);
+  std::optional<KeyCode> NextKey();
 
   std::vector<KeyCode> keys_;
   std::size_t next_key_ = 0;

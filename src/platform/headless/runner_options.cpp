@@ -11,6 +11,7 @@ const char kRunnerUsage[] =
     "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
     "                        [--shot-at-op N[,N...]] [--speech FILE] [--resume]\n"
+    "                        [--host URL [--seats N] | --join LINK | --watch LINK]\n"
     "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
     "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
     "                         the N-th platform call has returned. Calls are counted from 1 as\n"
@@ -20,7 +21,13 @@ const char kRunnerUsage[] =
     "                         key read that has something new to say\n"
     "  --resume               go on with the card journaled in DIR (kestora.journal) by a run\n"
     "                         that was cut off; without it a journal there ends the runner,\n"
-    "                         unless a card running now holds it (that card is not journaled)\n";
+    "                         unless a card running now holds it (that card is not journaled)\n"
+    "  --host URL             host a table on the kestora-server at URL (http://HOST:PORT/):\n"
+    "                         prints the table's link first, then plays the key script as the\n"
+    "                         host; --seats N waits for N seats to be taken before the card\n"
+    "  --join LINK            take a seat at the table of LINK; the key script is this seat's\n"
+    "                         own keys, typed when its bettor is on\n"
+    "  --watch LINK           watch the table of LINK until its card ends (no --keys)\n";
 
 namespace {
 
@@ -59,9 +66,9 @@ bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
   return true;
 }
 
-constexpr std::string_view kValuedOptions[] = {"--keys",       "--dir",        "--clock",
-                                               "--key-ms",     "--shots",      "--transcript",
-                                               "--final-shot", "--shot-at-op", "--speech"};
+constexpr std::string_view kValuedOptions[] = {
+    "--keys",       "--dir",    "--clock", "--key-ms", "--shots", "--transcript", "--final-shot",
+    "--shot-at-op", "--speech", "--host",  "--join",   "--watch", "--seats"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -77,6 +84,11 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
                                       : "--key-ms wants a whole number from 0 to " +
                                             std::to_string(kMaxKeyMs) + ", not " + Quoted(value);
   }
+  if (option == "--seats") {
+    const bool ok = value.size() == 1 && value[0] >= '0' && value[0] <= '4';
+    if (ok) o.Seats = value[0] - '0';
+    return ok ? "" : "--seats wants a number from 0 to 4, not " + Quoted(value);
+  }
   if (option == "--shot-at-op") {
     return ParseShotOps(value, o.ShotOps)
                ? ""
@@ -85,6 +97,9 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
   }
   std::string& path = option == "--keys"         ? o.KeysPath
                       : option == "--dir"        ? o.Dir
+                      : option == "--host"       ? o.TableHost
+                      : option == "--join"       ? o.TableJoin
+                      : option == "--watch"      ? o.TableWatch
                       : option == "--shots"      ? o.ShotsDir
                       : option == "--transcript" ? o.TranscriptPath
                       : option == "--speech"     ? o.SpeechPath
@@ -124,7 +139,16 @@ ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv) {
     }
   }
   RunnerOptions& o = parsed.Options;
-  if (parsed.Error.empty() && o.KeysPath.empty()) parsed.Error = "--keys FILE is required";
+  const int tables = !o.TableHost.empty() + !o.TableJoin.empty() + !o.TableWatch.empty();
+  if (parsed.Error.empty() && tables > 1) {
+    parsed.Error = "--host, --join and --watch exclude one another";
+  }
+  if (parsed.Error.empty() && o.KeysPath.empty() && o.TableWatch.empty()) {
+    parsed.Error = "--keys FILE is required";
+  }
+  if (parsed.Error.empty() && !o.TableWatch.empty() && !o.KeysPath.empty()) {
+    parsed.Error = "a watcher types nothing: --watch takes no --keys";
+  }
   if (parsed.Error.empty() && !o.ShotOps.empty() && o.ShotsDir.empty()) {
     parsed.Error = "--shot-at-op needs --shots DIR";
   }

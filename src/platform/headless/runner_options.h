@@ -2,6 +2,7 @@
 // The command line of kestora-headless:
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
 //   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE] [--resume]
+//   [--host URL [--seats N] | --join LINK | --watch LINK]
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ struct RunnerOptions {
   bool RealTime = false;
   bool Resume = false;  // go on with a journaled card; without it a journal is an error
   std::vector<std::size_t> ShotOps;  // transcript line numbers, ascending, no repeats
+  // At a table (at most one of the three): host a new one on the server at this URL, or take a
+  // seat or watch at the table of this link. --seats N: the host waits for N seats first.
+  std::string TableHost;
+  std::string TableJoin;
+  std::string TableWatch;
+  int Seats = 0;
 };
 
 struct ParsedRunnerOptions {

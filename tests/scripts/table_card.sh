@@ -1,0 +1,119 @@
+#!/bin/sh
+# A card at a table: a host and two seats play it through kestora-server while a watcher watches.
+# Every device draws the same (their transcripts are equal), the host's files are those of the
+# same card played hot-seat, and nothing is written in a seat's or a watcher's folder. Mid-card,
+# the second seat's device stops and the server is killed; the server is started again on its
+# folder, the seat comes back with its token, catches up and the card goes on to its end. A
+# watcher that joins after the end sees the same card.
+set -u
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
+runner=$build/kestora-headless
+server=$build/kestora-server
+work=$(mktemp -d)
+pids=""
+cleanup() {  # KEEP=1 keeps the work folder
+  for pid in $pids; do kill "$pid" 2>/dev/null; done
+  [ -n "${KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+echo "table_card: fixed keys and clock (no seed)"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" SPEECHD_ADDRESS="unix_socket:$work/none"
+
+# Waits up to 120 s for process $1, killing it when it takes longer; its exit code goes to $code.
+finish() {
+  for _ in $(seq 1200); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$1" 2>/dev/null
+  wait "$1"
+  code=$?
+}
+# Waits for the first line of file $1.
+first_line() {
+  for _ in $(seq 200); do
+    [ -s "$1" ] && break
+    sleep 0.05
+  done
+  head -1 "$1"
+}
+start_server() {  # start_server PORT
+  "$server" --port "$1" --data "$work/tables" >"$work/server.out" 2>>"$work/server.err" &
+  server_pid=$!
+  pids="$pids $server_pid"
+}
+
+cd "$work" || exit 1
+mkdir host hot al bo watcher late
+cp "$source/data/players.kst" host/ && cp "$source/data/players.kst" hot/
+# The card of tests/e2e/keys/two_bettors_three_games.keys, its keys split by who types them.
+echo "'s Down Enter 'y*21 'y*14 'y*21 'n 'n" >host.keys
+echo "'Al Enter F1 Enter '10 Enter 'y 'y F4 Enter Enter '5 Enter 'y 'n
+      F3 Down Down Enter '15 Enter 'y 'n F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n" >al.keys
+echo "'Bo Enter" >bo-first.keys
+echo "F2 Down Enter '20 Enter 'y 'n Esc 'n F1 Down Down Down Enter '40 Enter 'y 'n" >bo-rest.keys
+clock=09:14:15.25
+
+start_server 0
+url=$(first_line server.out)
+port=${url##*:}
+port=${port%/}
+"$runner" --host "$url" --seats 2 --keys host.keys --dir host --clock $clock \
+  --transcript host.tr >host.out 2>host.err &
+host=$!
+pids="$pids $host"
+link=$(first_line host.out)
+case $link in
+  "${url}#t="????????????????????????????????) ;;
+  *) fail "the host's first line is no table link: $link" ;;
+esac
+"$runner" --join "$link" --keys al.keys --dir al --transcript al.tr >/dev/null 2>al.err &
+al=$!
+# Seats are given in the order devices ask: Al's is the first, so Bo asks once Al has his.
+for _ in $(seq 200); do
+  [ -s al/kestora.seat ] && break
+  sleep 0.05
+done
+"$runner" --join "$link" --keys bo-first.keys --dir bo >/dev/null 2>bo.err &
+bo=$!
+"$runner" --watch "$link" --dir watcher --transcript watcher.tr >/dev/null 2>watcher.err &
+watcher=$!
+pids="$pids $al $bo $watcher"
+
+# Bo types his name, then has no key for his first bet: the card waits for his seat there.
+finish $bo; [ $code = 120 ] || fail "the first seat run of Bo: $(cat bo.err)"
+kill -9 "$server_pid"
+wait "$server_pid" 2>/dev/null
+start_server "$port"
+"$runner" --join "$link" --keys bo-rest.keys --dir bo --transcript bo.tr >/dev/null 2>>bo.err &
+bo=$!
+pids="$pids $bo"
+
+finish $host; [ $code = 0 ] || fail "host: $(cat host.err)"
+finish $al; [ $code = 0 ] || fail "seat Al: $(cat al.err)"
+finish $bo; [ $code = 0 ] || fail "seat Bo, back: $(cat bo.err)"
+finish $watcher; [ $code = 0 ] || fail "watcher: $(cat watcher.err)"
+"$runner" --watch "$link" --dir late --transcript late.tr >/dev/null 2>late.err &
+late=$!
+pids="$pids $late"
+finish $late; [ $code = 0 ] || fail "late watcher: $(cat late.err)"
+
+"$runner" --keys "$source/tests/e2e/keys/two_bettors_three_games.keys" --dir hot --clock $clock \
+  --transcript hot.tr >/dev/null 2>hot.err || fail "hot-seat card: $(cat hot.err)"
+cmp -s host.tr hot.tr || fail "the host drew another card than the hot-seat one"
+for f in players.kst hiscore.kst; do
+  cmp -s "host/$f" "hot/$f" || fail "the host's $f differs from the hot-seat card's"
+done
+for device in al bo watcher late; do
+  cmp -s host.tr $device.tr || fail "$device drew another card than the host: $(diff host.tr $device.tr | head -5)"
+done
+for folder in al bo watcher late; do
+  others=$(ls -A $folder | grep -v '^kestora.seat$')
+  [ -z "$others" ] || fail "$folder got files of the card: $others"
+done
+[ "$(ls tables | wc -l)" = 1 ] || fail "the server's folder: $(ls tables)"
+[ "$failures" -eq 0 ] && echo "table_card: ok"
+exit "$failures"
