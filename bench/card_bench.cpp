@@ -19,6 +19,7 @@
 #include "platform/headless/headless_screen.h"
 #include "platform/storage/folder_files.h"
 #include "platform/storage/folder_journal.h"
+#include "platform/storage/journal_format.h"
 #include "run/random.h"
 #include "run/run.h"
 
@@ -138,11 +139,15 @@ std::string CutCardJournal(const ScratchFolder& folder) {
   if (RunCard(*run) != 0 || screen.BetsPlaced() != kResumedBets) return {};
   std::ifstream in(std::string(kJournalName), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t end = bytes.size();
-  while (end > kJournalHeaderSize && bytes[end - kJournalRecordSize] != 'K') {
+  // The records without the card's commit, cut before the last key.
+  const ReadJournalResult read = ReadJournal(bytes);
+  const std::size_t records_at = read.WholeLength - read.Records.size();
+  std::size_t end = read.Records.size();
+  while (end > 0 && read.Records[end - kJournalRecordSize] != kKeyRecord) {
     end -= kJournalRecordSize;
   }
-  bytes.resize(end - kJournalRecordSize);
+  if (read.Verdict != JournalVerdict::kCommitted || end == 0) return {};
+  bytes.resize(records_at + end - kJournalRecordSize);
   return bytes;
 }
 
