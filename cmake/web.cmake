@@ -70,16 +70,17 @@ add_custom_target(kestora-size
   DEPENDS kestora-sized
   VERBATIM)
 
-# The page itself, copied beside the program, with the licences it ships under (the font's
-# acknowledgement travels with the compiled-in tables).
+# The page itself, copied beside the program without its comments (tools/page_without_comments.py),
+# with the licences it ships under (the font's acknowledgement travels with the compiled-in tables).
 file(GLOB KESTORA_PAGE_SCRIPTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} web/*)
 set(KESTORA_PAGE_FILES ${KESTORA_PAGE_SCRIPTS} LICENSE THIRD_PARTY_NOTICES.md)
+set(KESTORA_PAGE_COPY ${CMAKE_SOURCE_DIR}/tools/page_without_comments.py)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
   add_custom_command(
     OUTPUT ${KESTORA_SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
-    DEPENDS ${CMAKE_SOURCE_DIR}/${file}
+    COMMAND ${Python3_EXECUTABLE} ${KESTORA_PAGE_COPY} ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_PAGE_COPY}
     VERBATIM)
   list(APPEND KESTORA_PAGE_OUTPUTS ${KESTORA_SITE_DIR}/${name})
 endforeach()
