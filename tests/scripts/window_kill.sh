@@ -123,14 +123,13 @@ play_card() {
     done
     fail "card $id: the window cannot be moved to $x,0"
   }
-  taken() {  # waits until the game has read $1 codes in all
-    give_up_at=$(($(date +%s) + key_wait_limit))
-    while [ "$(date +%s)" -lt "$give_up_at" ]; do
-      [ "$(journaled_codes)" -ge "$1" ] && return 0
+  taken() {  # waits until the game has read $1 codes in all (a point's rally may come first)
+    start_waiting
+    until [ "$(journaled_codes)" -ge "$1" ]; do
       kill -0 "$game_pid" 2>/dev/null || fail "card $id: the game ended at key $next: $(cat "$err")"
+      ! stuck || fail "card $id: the game did not take key $next: it has not stirred for $key_wait_limit s"
       sleep 0.05
     done
-    fail "card $id: the game did not take key $next within $key_wait_limit s"
   }
 
   next=1

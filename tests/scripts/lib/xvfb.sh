@@ -11,8 +11,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 . "$src/tests/scripts/lib/common.sh"
 
-# How long a window test waits for the game to come to its next key before it fails: far beyond
-# what a loaded machine takes, and far below the suite's time limit for a script.
+# How long a window test waits for a game that does not stir before it fails: far beyond what a
+# loaded machine takes, and far below the suite's time limit for a script.
 key_wait_limit=90
 
 # Starts Xvfb on a display number it picks itself and exports DISPLAY. -noreset: by default the
@@ -141,13 +141,29 @@ sleeps_of_game() {
     echo 0
 }
 
+# A wait on the game that fails only when the game is stuck: as long as its main thread goes on
+# sleeping and waking (every frame of a rally does), it is at work, however long that takes on a
+# busy machine; key_wait_limit seconds without stirring (a lost key, a blocking call) is stuck.
+start_waiting() {
+  last_sleeps=$(sleeps_of_game)
+  stuck_at=$(($(date +%s) + key_wait_limit))
+}
+stuck() {
+  now_sleeps=$(sleeps_of_game)
+  if [ "$now_sleeps" != "$last_sleeps" ]; then
+    last_sleeps=$now_sleeps
+    stuck_at=$(($(date +%s) + key_wait_limit))
+    return 1
+  fi
+  [ "$(date +%s)" -ge "$stuck_at" ]
+}
+
 # Waits until the game waits for a key (true) or has ended (false).
 settle() {
-  give_up_at=$(($(date +%s) + key_wait_limit))
+  start_waiting
   while kill -0 "$game_pid" 2>/dev/null; do
     waiting_for_key && return 0
-    [ "$(date +%s)" -lt "$give_up_at" ] ||
-      fail "the game did not come to wait for a key within $key_wait_limit s"
+    ! stuck || fail "the game has not stirred for $key_wait_limit s, and waits for no key"
     sleep 0.02
   done
   return 1
@@ -170,10 +186,10 @@ press() {
   if ! xdotool key --window "$window" "$1" 2>"$scratch/xdotool"; then
     ends_within 5 || fail "xdotool key $1: $(cat "$scratch/xdotool")"
   fi
-  give_up_at=$(($(date +%s) + key_wait_limit))
+  start_waiting
   while kill -0 "$game_pid" 2>/dev/null; do
     [ "$(sleeps_of_game)" -gt "$before" ] && waiting_for_key && return 0
-    [ "$(date +%s)" -lt "$give_up_at" ] || fail "the game did not take key $1 within $key_wait_limit s"
+    ! stuck || fail "the game did not take key $1: it has not stirred for $key_wait_limit s"
     sleep 0.02
   done
 }
