@@ -9,18 +9,11 @@ set -u
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
 runner=$build/kestora-headless
 server=$build/kestora-server
-work=$(mktemp -d)
-pids=""
-cleanup() {  # KEEP=1 keeps the work folder
-  for pid in $pids; do kill "$pid" 2>/dev/null; done
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-echo "table_card: fixed keys and clock (no seed)"
+KESTORA_TEST_SEED=0  # fixed keys and clock
+. "$source/tests/scripts/lib/common.sh"
+work=$scratch
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" SPEECHD_ADDRESS="unix_socket:$work/none"
 
 # Waits up to 120 s for process $1, killing it when it takes longer; its exit code goes to $code.
 finish() {
@@ -43,7 +36,6 @@ first_line() {
 start_server() {  # start_server PORT
   "$server" --port "$1" --data "$work/tables" >"$work/server.out" 2>>"$work/server.err" &
   server_pid=$!
-  pids="$pids $server_pid"
 }
 
 cd "$work" || exit 1
@@ -64,7 +56,6 @@ port=${port%/}
 "$runner" --host "$url" --seats 2 --keys host.keys --dir host --clock $clock \
   --transcript host.tr >host.out 2>host.err &
 host=$!
-pids="$pids $host"
 link=$(first_line host.out)
 case $link in
   "${url}#t="????????????????????????????????) ;;
@@ -81,7 +72,6 @@ done
 bo=$!
 "$runner" --watch "$link" --dir watcher --transcript watcher.tr >/dev/null 2>watcher.err &
 watcher=$!
-pids="$pids $al $bo $watcher"
 
 # Bo types his name, then has no key for his first bet: the card waits for his seat there.
 finish $bo; [ $code = 120 ] || fail "the first seat run of Bo: $(cat bo.err)"
@@ -90,7 +80,6 @@ wait "$server_pid" 2>/dev/null
 start_server "$port"
 "$runner" --join "$link" --keys bo-rest.keys --dir bo --transcript bo.tr >/dev/null 2>>bo.err &
 bo=$!
-pids="$pids $bo"
 
 finish $host; [ $code = 0 ] || fail "host: $(cat host.err)"
 finish $al; [ $code = 0 ] || fail "seat Al: $(cat al.err)"
@@ -98,7 +87,6 @@ finish $bo; [ $code = 0 ] || fail "seat Bo, back: $(cat bo.err)"
 finish $watcher; [ $code = 0 ] || fail "watcher: $(cat watcher.err)"
 "$runner" --watch "$link" --dir late --transcript late.tr >/dev/null 2>late.err &
 late=$!
-pids="$pids $late"
 finish $late; [ $code = 0 ] || fail "late watcher: $(cat late.err)"
 
 "$runner" --keys "$source/tests/e2e/keys/two_bettors_three_games.keys" --dir hot --clock $clock \

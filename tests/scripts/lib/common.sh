@@ -3,7 +3,7 @@
 # the script's own that is also its HOME, XDG folders and speech-dispatcher address, so that
 # nothing of the user's environment (settings, a running or hung speech server) reaches the test,
 # and, however the script ends (passed, failed, interrupted, timed out), kills every process it
-# started and removes the folder.
+# started and removes the folder (KEEP=1 keeps it).
 
 test_name=$(basename "$0" .sh)
 seed=${KESTORA_TEST_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
@@ -39,10 +39,14 @@ kill_started() {
   kill -9 $(processes_below "$shell_pid") 2>/dev/null || true
 }
 
-cleanup() {
+cleanup() {  # KEEP=1 keeps the scratch folder to look into
   kill_started
-  chmod -R u+w "$scratch" 2>/dev/null
-  rm -rf "$scratch"
+  if [ -n "${KEEP:-}" ]; then
+    echo "$test_name: kept $scratch" >&2
+  else
+    chmod -R u+w "$scratch" 2>/dev/null
+    rm -rf "$scratch"
+  fi
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
