@@ -7,19 +7,20 @@
 // through a kestora-server; a seat's or a watcher's card reads no file of its folder.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/card.h"
 #include "app/card_journal.h"
+#include "app/machine_stack.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/op_shots.h"
 #include "platform/headless/runner_files.h"
 #include "platform/headless/runner_options.h"
 #include "platform/headless/transcript.h"
 #include "platform/raster/png_writer.h"
-#include "platform/speech/spoken_screen.h"
 #include "platform/storage/folder_files.h"
 #include "platform/storage/folder_journal.h"
 #include "records/champions_file.h"
@@ -208,38 +209,44 @@ int RunHeadless(const RunnerOptions& options) {
   // The transcript also numbers the calls for --shot-at-op, so it runs for either. A resumed
   // card's replay is not recorded: its transcript starts where the card goes on.
   bool live = true;
-  std::optional<TranscriptScreen> transcript;
+  TranscriptScreen* transcript = nullptr;
+  MachineLayers layers{
+      .OnGoingLive =
+          [&](const ReplaySummary& replayed) {
+            headless.SkipAhead(replayed.WaitedMs +
+                               static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
+            live = true;
+          },
+      .JournalProblem = [](const std::string& problem) { Complain(problem); }};
   if (transcript_file.IsOpen() || !options.ShotOps.empty()) {
-    transcript.emplace(backend, [&](std::string_view line) {
-      if (!live) return;
-      op_shots.OnLine();
-      if (transcript_file.IsOpen()) transcript_file.Write(line);
-    });
+    layers.Recorder = [&](Machine& below) {
+      auto recorder = std::make_unique<TranscriptScreen>(below, [&](std::string_view line) {
+        if (!live) return;
+        op_shots.OnLine();
+        if (transcript_file.IsOpen()) transcript_file.Write(line);
+      });
+      transcript = recorder.get();
+      return recorder;
+    };
   }
-  FolderFiles files(options.Dir);
-  Random random;
-  Machine& recorded = transcript ? static_cast<Machine&>(*transcript) : backend;
-  std::optional<SpokenScreen> spoken;
   if (speech_file.IsOpen()) {
-    spoken.emplace(recorded,
-                   SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}, {}});
+    layers.Speech = SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}, {}};
   }
-  Machine& screen = spoken ? static_cast<Machine&>(*spoken) : recorded;
-  const int code = table.Follower ? PlayFollowing(table, screen, random) : [&] {
-    if (server) {
-      table.Link.emplace(*server, TableLink::As::NewHost);
-      table.Stream.emplace(journal_store, *table.Link);
-    }
-    JournalStore& store = table.Stream ? static_cast<JournalStore&>(*table.Stream) : journal_store;
-    CardJournal journal(screen, files, store, [&](const ReplaySummary& replayed) {
-      headless.SkipAhead(replayed.WaitedMs +
-                         static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
-      live = true;
-    });
-    if (!journal.Problem().empty()) Complain(journal.Problem());
-    live = !journal.Replaying();
-    Run run{journal.Io(), journal.Files(), random};
-    if (server && !HostTable(table, *server, journal, options.Seats)) return kTableLost;
+  // A follower's card is the host's: it keeps no journal of its own.
+  if (server) {
+    table.Link.emplace(*server, TableLink::As::NewHost);
+    table.Stream.emplace(journal_store, *table.Link);
+  }
+  JournalStore* store = table.Follower ? nullptr
+                        : table.Stream ? static_cast<JournalStore*>(&*table.Stream)
+                                       : &journal_store;
+  FolderFiles files(options.Dir);
+  MachineStack stack(backend, files, store, std::move(layers));
+  live = !stack.Replaying();
+  Random random;
+  const int code = table.Follower ? PlayFollowing(table, stack.Io(), random) : [&] {
+    Run run{stack.Io(), stack.Files(), random};
+    if (server && !HostTable(table, *server, stack.Journal(), options.Seats)) return kTableLost;
     return PlayHosting(table, run);
   }();
 

@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "app/card.h"
-#include "app/card_journal.h"
+#include "app/machine_stack.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_keys.h"
-#include "platform/speech/spoken_screen.h"
 #include "platform/storage/folder_files.h"
 #include "platform/storage/folder_journal.h"
 #include "run/random.h"
@@ -53,16 +52,20 @@ bool Asked(int argc, char** argv, std::string_view option) {
 int PlayCard(bool speak) {
   SdlScreen screen(SettingsFile::FromEnvironment());
   if (speak) screen.SwitchSpeechOn();
-  SpokenScreen spoken(
-      screen, {[&](std::string_view words) { screen.Speak(words); }, [&] { screen.SpeakCue(); },
-               [&](std::string_view view) { screen.SetScreenWords(view); }});
   FolderFiles files("");
   FolderJournal journal_store("");
-  CardJournal journal(spoken, files, journal_store,
-                      [&](const ReplaySummary&) { screen.OfferNewCard(); });
-  if (!journal.Problem().empty()) std::fprintf(stderr, "kestora: %s\n", journal.Problem().c_str());
+  MachineStack stack(
+      screen, files, &journal_store,
+      {.Speech = SpeechSink{[&](std::string_view words) { screen.Speak(words); },
+                            [&] { screen.SpeakCue(); },
+                            [&](std::string_view view) { screen.SetScreenWords(view); }},
+       .OnGoingLive = [&](const ReplaySummary&) { screen.OfferNewCard(); },
+       .JournalProblem =
+           [](const std::string& problem) {
+             std::fprintf(stderr, "kestora: %s\n", problem.c_str());
+           }});
   Random random;
-  Run run{journal.Io(), journal.Files(), random};
+  Run run{stack.Io(), stack.Files(), random};
   try {
     return RunCard(run);
   } catch (const RunEnd& end) {

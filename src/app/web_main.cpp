@@ -5,13 +5,9 @@
 #include <emscripten.h>
 
 #include <memory>
-#include <optional>
-#include <utility>
 
 #include "app/card.h"
-#include "app/card_journal.h"
-#include "platform/machine_decorator.h"
-#include "platform/speech/spoken_screen.h"
+#include "app/machine_stack.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_journal.h"
 #include "platform/web/web_screen.h"
@@ -41,105 +37,36 @@ EM_JS(void, page_reject_upload, (const char* text, int length), {
 });
 // clang-format on
 
-// The card's journal, started when the game first reads a key, waits, sounds, takes the time of
-// day or uses the data files, once the frame drawn by then is on the page: the title is painted
-// before the journal reads the data files from IndexedDB. Drawing goes straight to the screen, as
-// the journal passes it through unchanged.
-class JournalOnFirstUse : public MachineDecorator {
- public:
-  JournalOnFirstUse(WebScreen& web, Machine& screen, DataFiles& files, JournalStore& store,
-                    GoingLive going_live)
-      : MachineDecorator(screen),
-        web_(web),
-        files_(files),
-        store_(store),
-        going_live_(std::move(going_live)) {}
-
-  CardJournal& Journal() {
-    if (!journal_) {
-      web_.ShowFrame();
-      journal_.emplace(Inner(), files_, store_, std::move(going_live_));
-      if (!journal_->Problem().empty()) web_.Warn(journal_->Problem());
-    }
-    return *journal_;
-  }
-  bool Started() const { return journal_.has_value(); }
-
-  KeyCode ReadKeyCode() override { return Journal().Io().ReadKeyCode(); }
-  void Wait(int ms) override { Journal().Io().Wait(ms); }
-  void StartTone(int hz) override { Journal().Io().StartTone(hz); }
-  void StopTone() override { Journal().Io().StopTone(); }
-  TimeOfDay Now() override { return Journal().Io().Now(); }
-  [[noreturn]] void EndRun(int code, std::string_view message) override {
-    if (journal_) journal_->Io().EndRun(code, message);
-    MachineDecorator::EndRun(code, message);
-  }
-
- private:
-  WebScreen& web_;
-  DataFiles& files_;
-  JournalStore& store_;
-  GoingLive going_live_;
-  std::optional<CardJournal> journal_;
-};
-
-// The data files as the journal shows them, through JournalOnFirstUse.
-class JournaledFiles : public DataFiles {
- public:
-  JournaledFiles(DataFiles& files, JournalOnFirstUse& journal) : files_(files), journal_(journal) {}
-
-  int OpenForReading(std::string_view name) override {
-    return journal_.Journal().Files().OpenForReading(name);
-  }
-  int ReadByte() override { return journal_.Journal().Files().ReadByte(); }
-  int ReadError() const override { return journal_.Journal().Files().ReadError(); }
-  void CloseReading() override { journal_.Journal().Files().CloseReading(); }
-  int ReplaceFile(std::string_view name, std::string_view content) override {
-    return journal_.Journal().Files().ReplaceFile(name, content);
-  }
-  std::string_view Where() const override { return files_.Where(); }
-  int BeginUpdate(std::string_view name) override {
-    return journal_.Journal().Files().BeginUpdate(name);
-  }
-  void EndUpdate() override { journal_.Journal().Files().EndUpdate(); }
-  CardSaveResult SaveCard(std::span<const FileContent> files) override {
-    return journal_.Journal().Files().SaveCard(files);
-  }
-  CardSaveResult CardNotSaved(std::string_view name, int error) override {
-    return journal_.Journal().Files().CardNotSaved(name, error);
-  }
-
- private:
-  DataFiles& files_;
-  JournalOnFirstUse& journal_;
-};
-
 // Plays one card, or goes on with the one the journal holds; returns its exit code. A card the
 // page abandons is thrown away with its journal.
 int PlayCard(const WebOptions& options, DataFiles& files, JournalStore& journal_store) {
   const auto screen = std::make_unique<WebScreen>(options);
   // Every screen's words go to the page, which puts them in its live region for screen readers;
   // a catch in the rally gives a short sound instead. The whole screen's words are kept there
-  // for Alt+R.
-  SpokenScreen spoken(*screen, {[](std::string_view words) {
-                                  page_say(words.data(), static_cast<int>(words.size()));
-                                },
-                                [] { page_cue(); },
-                                [](std::string_view view) {
-                                  page_screen_words(view.data(), static_cast<int>(view.size()));
-                                }});
+  // for Alt+R. The journal starts once the frame drawn by then is on the page: the title is
+  // painted before the journal reads the data files from IndexedDB.
+  MachineStack stack(
+      *screen, files, &journal_store,
+      {.Speech = SpeechSink{[](std::string_view words) {
+                              page_say(words.data(), static_cast<int>(words.size()));
+                            },
+                            [] { page_cue(); },
+                            [](std::string_view view) {
+                              page_screen_words(view.data(), static_cast<int>(view.size()));
+                            }},
+       .OnGoingLive =
+           [&](const ReplaySummary& replayed) {
+             screen->SkipAhead(replayed.WaitedMs +
+                               static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
+             page_card_resumed();
+           },
+       .JournalProblem = [&](const std::string& problem) { screen->Warn(problem); },
+       .StartJournalLater = [&] { screen->ShowFrame(); }});
   page_card_started();
-  JournalOnFirstUse journal(
-      *screen, spoken, files, journal_store, [&](const ReplaySummary& replayed) {
-        screen->SkipAhead(replayed.WaitedMs +
-                          static_cast<std::int64_t>(replayed.Keys) * options.KeyMs);
-        page_card_resumed();
-      });
-  JournaledFiles journaled_files(files, journal);
   Random random;
-  Run run{journal, journaled_files, random};
+  Run run{stack.Io(), stack.Files(), random};
   const int code = RunCardToExit(run);
-  if (code == kCardAbandoned && journal.Started()) journal_store.Remove();
+  if (code == kCardAbandoned && stack.JournalStarted()) journal_store.Remove();
   return code;
 }
 
