@@ -230,7 +230,9 @@ int RunHeadless(const RunnerOptions& options) {
     };
   }
   if (speech_file.IsOpen()) {
-    layers.Speech = SpeechSink{[&](std::string_view words) { speech_file.Write(words); }, {}, {}};
+    layers.Speech =
+        SpeechSink{[&](std::string_view words, Politeness) { speech_file.Write(words); }, {}, {}};
+    layers.SpeechDetail = options.Speech;
   }
   // A follower's card is the host's: it keeps no journal of its own.
   if (server) {

@@ -56,14 +56,16 @@ int PlayCard(bool speak) {
   FolderJournal journal_store("");
   MachineStack stack(
       screen, files, &journal_store,
-      {.Speech = SpeechSink{[&](std::string_view words) { screen.Speak(words); },
+      {.Speech = SpeechSink{[&](std::string_view words, Politeness) { screen.Speak(words); },
                             [&] { screen.SpeakCue(); },
                             [&](std::string_view view) { screen.SetScreenWords(view); }},
+       .SpeechDetail = screen.SpeechDetail(),
        .OnGoingLive = [&](const ReplaySummary&) { screen.OfferNewCard(); },
        .JournalProblem =
            [](const std::string& problem) {
              std::fprintf(stderr, "kestora: %s\n", problem.c_str());
            }});
+  screen.OnSpeechAsk([&](const SpeechAsk& ask) { stack.Spoken()->Ask(ask); });
   Random random;
   Run run{stack.Io(), stack.Files(), random};
   try {

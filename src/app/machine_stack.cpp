@@ -43,7 +43,14 @@ Machine& MachineStack::Below(Machine& backend, MachineLayers& layers) {
     recorder_ = layers.Recorder(*below);
     below = recorder_.get();
   }
-  if (layers.Speech) below = &spoken_.emplace(*below, std::move(*layers.Speech));
+  if (layers.Speech) {
+    below = &spoken_.emplace(*below, std::move(*layers.Speech), layers.SpeechDetail);
+    layers.OnGoingLive = [this, going_live =
+                                    std::move(layers.OnGoingLive)](const ReplaySummary& replayed) {
+      spoken_->StartAfresh();
+      if (going_live) going_live(replayed);
+    };
+  }
   return *below;
 }
 

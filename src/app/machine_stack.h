@@ -23,7 +23,9 @@ struct MachineLayers {
   std::function<std::unique_ptr<Machine>(Machine& backend)> Recorder{};
   // Where the spoken screen's words go; none: the screens are not spoken.
   std::optional<SpeechSink> Speech{};
-  // Called when a card cut off earlier has been replayed and goes on.
+  SpeechLevel SpeechDetail = SpeechLevel::Brief;
+  // Called when a card cut off earlier has been replayed and goes on (the spoken screen then says
+  // the screen on view afresh).
   GoingLive OnGoingLive{};
   // Given one line for the user about a journal that could not be resumed.
   std::function<void(const std::string& problem)> JournalProblem{};
@@ -101,6 +103,8 @@ class MachineStack {
   // Whether the journal has started, and whether it is replaying the card it resumed.
   bool JournalStarted() const { return journal_ && journal_->Started(); }
   bool Replaying() const { return journal_ && journal_->Replaying(); }
+  // The spoken screen, for the questions the backend's keys ask of it; null when not spoken.
+  SpokenScreen* Spoken() { return spoken_ ? &*spoken_ : nullptr; }
 
  private:
   // Builds the recorder and the spoken screen over the backend, as the layers ask; returns the

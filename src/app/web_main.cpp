@@ -25,8 +25,8 @@ EM_JS(void, page_card_started, (), { Module.kestoraCardStarted(); });
 EM_JS(void, page_card_ended, (int code), { Module.kestoraCardEnded(code); });
 EM_JS(void, page_card_resumed, (), { Module.kestoraCardResumed(); });
 EM_ASYNC_JS(void, page_wait_for_play_again, (), { await Module.kestoraPlayAgain(); });
-EM_JS(void, page_say, (const char* text, int length), {
-  Module.kestoraSay(UTF8ToString(text, length));
+EM_JS(void, page_say, (const char* text, int length, int polite), {
+  Module.kestoraSay(UTF8ToString(text, length), polite !== 0);
 });
 EM_JS(void, page_cue, (), { Module.kestoraCue(); });
 EM_JS(void, page_screen_words, (const char* text, int length), {
@@ -47,8 +47,9 @@ int PlayCard(const WebOptions& options, DataFiles& files, JournalStore& journal_
   // painted before the journal reads the data files from IndexedDB.
   MachineStack stack(
       *screen, files, &journal_store,
-      {.Speech = SpeechSink{[](std::string_view words) {
-                              page_say(words.data(), static_cast<int>(words.size()));
+      {.Speech = SpeechSink{[](std::string_view words, Politeness urgency) {
+                              page_say(words.data(), static_cast<int>(words.size()),
+                                       urgency == Politeness::Polite);
                             },
                             [] { page_cue(); },
                             [](std::string_view view) {

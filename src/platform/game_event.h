@@ -4,9 +4,10 @@
 // these; one that does not ignores them. The texts and lists an event holds belong to the game
 // and are valid only during the call that reports it.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <variant>
 
 namespace kestora {
 
@@ -142,9 +143,66 @@ struct ContinueAnswered {
   bool CardOver = false;
 };
 
-using GameEvent = std::variant<PointReady, BallCaught, PointWon, PlayoffStarts, GameWon,
-                               OddsBoardShown, RecordsBoardShown, PairOddsShown, ResultsShown,
-                               ChampionsShown, TurnStarts, CountHighlighted, PostHighlighted, Typed,
-                               BetReadBack, BetTaken, BetSettled, ContinueAnswered>;
+// Every event above, for the lists below.
+#define KESTORA_GAME_EVENTS(X)                                                                    \
+  X(PointReady)                                                                                   \
+  X(BallCaught)                                                                                   \
+  X(PointWon) X(PlayoffStarts) X(GameWon) X(OddsBoardShown) X(RecordsBoardShown) X(PairOddsShown) \
+      X(ResultsShown) X(ChampionsShown) X(TurnStarts) X(CountHighlighted) X(PostHighlighted)      \
+          X(Typed) X(BetReadBack) X(BetTaken) X(BetSettled) X(ContinueAnswered)
+
+// One of the events, made from any of them. A tagged union rather than std::variant: the page's
+// build lists every function by name, and the variant's names spell out all its alternatives.
+class GameEvent {
+ public:
+#define KESTORA_EVENT_KIND(Name) Name,
+  enum class Kind : std::uint8_t { KESTORA_GAME_EVENTS(KESTORA_EVENT_KIND) };
+#undef KESTORA_EVENT_KIND
+
+#define KESTORA_EVENT_FROM(Name)                 \
+  GameEvent(const Name& e) : kind_(Kind::Name) { \
+    std::construct_at(&held_.Name##_, e);        \
+  }
+  KESTORA_GAME_EVENTS(KESTORA_EVENT_FROM)  // NOLINT: made from any event, implicitly
+#undef KESTORA_EVENT_FROM
+
+  Kind What() const {
+    return kind_;
+  }
+  // The event as an `E`, or nothing when it is another.
+  template <class E>
+  const E* As() const;
+
+ private:
+  union Held {
+    Held() {}
+#define KESTORA_EVENT_MEMBER(Name) Name Name##_;
+    KESTORA_GAME_EVENTS(KESTORA_EVENT_MEMBER)
+#undef KESTORA_EVENT_MEMBER
+  };
+  Kind kind_;
+  Held held_;
+};
+
+#define KESTORA_EVENT_AS(Name)                             \
+  template <>                                              \
+  inline const Name* GameEvent::As<Name>() const {         \
+    return kind_ == Kind::Name ? &held_.Name##_ : nullptr; \
+  }
+KESTORA_GAME_EVENTS(KESTORA_EVENT_AS)
+#undef KESTORA_EVENT_AS
+
+// Calls visit(e) with the event `event` holds, as its own type.
+template <class Visit>
+decltype(auto) VisitEvent(const GameEvent& event, Visit&& visit) {
+  switch (event.What()) {
+#define KESTORA_EVENT_CASE(Name) \
+  case GameEvent::Kind::Name:    \
+    return visit(*event.As<Name>());
+    KESTORA_GAME_EVENTS(KESTORA_EVENT_CASE)
+#undef KESTORA_EVENT_CASE
+  }
+  std::abort();  // not reached: every kind has its case
+}
 
 }  // namespace kestora

@@ -38,11 +38,14 @@ void DrawChampionsRows(Machine& io, const Champions& champions) {
 // The names entered in the table, best first.
 void ReportChampions(Machine& io, const Champions& champions) {
   ChampionLine rows[kChampionsShown];
-  const int named = std::min<int>(champions.FilledChampions, kChampionsShown);
-  for (int k = 1; k <= named; ++k) {
-    rows[k - 1] = {champions.Entries[k].Name, champions.Entries[k].ShownMoney};
+  std::size_t named = 0;
+  for (int k = 1; k <= std::min<int>(champions.FilledChampions, kChampionsShown); ++k) {
+    const std::string_view name = champions.Entries[k].Name.View();
+    if (name.find_first_not_of(' ') == std::string_view::npos) continue;  // an empty place
+    rows[named++] = {name.substr(0, name.find_last_not_of(' ') + 1),
+                     champions.Entries[k].ShownMoney};
   }
-  io.Report(ChampionsShown{std::span(rows, static_cast<std::size_t>(named))});
+  io.Report(ChampionsShown{std::span(rows, named)});
 }
 
 // The whole table screen, held until a key is pressed.

@@ -15,7 +15,7 @@ mkdir "$scratch/speechd" "$scratch/nothing"
 cc -shared -fPIC -O1 -o "$scratch/speechd/libspeechd.so.2" "$src/tests/scripts/lib/fake_speechd.c" ||
   fail "cannot build the stand-in libspeechd.so.2"
 
-printf "'s Down Enter 'A" >"$scratch/script"
+printf "'s Down Enter 'a" >"$scratch/script"
 fresh_folder "$scratch/headless"
 rc=0
 "$build/kestora-headless" --keys "$scratch/script" --dir "$scratch/headless" \
@@ -39,11 +39,13 @@ diff "$scratch/expected" "$scratch/heard" >&2 || fail "the window said other wor
 # Alt+R says the whole screen on view, not only the letter just typed.
 xdotool key --window "$window" alt+r
 for _ in $(seq 100); do [ "$(spoken | wc -l)" -gt "$(wc -l <"$scratch/expected")" ] && break; sleep 0.1; done
-[ "$(spoken | tail -n 1)" = "Bettor 1, please enter your name: A" ] ||
+[ "$(spoken | tail -n 1)" = "Bettor 1, please enter your name: a" ] ||
   fail "Alt+R said \"$(spoken | tail -n 1)\", not the screen on view"
+# Alt+S says that speech is off, and then nothing more.
 xdotool key --window "$window" alt+s
 press b
-[ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 1))" ] || fail "speech went on after Alt+S"
+[ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 2))" ] || fail "speech went on after Alt+S"
+[ "$(spoken | tail -n 1)" = "speech off" ] || fail "Alt+S said \"$(spoken | tail -n 1)\""
 grep -q '^speak = no' "$XDG_CONFIG_HOME/kestora/settings.conf" ||
   fail "Alt+S is not remembered: $(cat "$XDG_CONFIG_HOME/kestora/settings.conf")"
 "$(close_tool)" "$window"

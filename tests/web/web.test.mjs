@@ -254,15 +254,17 @@ describe('a card cut off by a reload', () => {
 });
 
 describe('speech', () => {
-  // Keeps every text the live region takes, as a screen reader would hear it (without the
-  // no-break space that makes a repeat a change). The whole document is watched from the start:
-  // the game may speak before DOMContentLoaded.
+  // Keeps every text the live regions take, assertive or polite, as a screen reader would hear
+  // it (without the no-break space that makes a repeat a change). The whole document is watched
+  // from the start: the game may speak before DOMContentLoaded.
   const LISTEN = () => {
     window.heard = [];
     new MutationObserver((mutations) => {
-      const region = document.getElementById('speech');
-      if (region && region.textContent && mutations.some((m) => region.contains(m.target))) {
-        window.heard.push(region.textContent.replace(/\u00A0$/, ''));
+      for (const id of ['speech', 'speech-polite']) {
+        const region = document.getElementById(id);
+        if (region && region.textContent && mutations.some((m) => region.contains(m.target))) {
+          window.heard.push(region.textContent.replace(/\u00A0$/, ''));
+        }
       }
     }).observe(document, { childList: true, characterData: true, subtree: true });
   };
@@ -276,8 +278,9 @@ describe('speech', () => {
       assert.match(await page.getAttribute('#screen', 'aria-label'), /Kes-Tora/);
       await playScript(page, scriptPresses(CARD_WITH_A_BET), async (p) => {
         const heard = await p.evaluate(() => window.heard);
-        assert.equal((await p.textContent('#speech')).replace(/\u00A0$/, ''), heard.at(-1),
-          'the region holds the last words');
+        const regions = [await p.textContent('#speech'), await p.textContent('#speech-polite')];
+        assert.ok(regions.map((t) => t.replace(/\u00A0$/, '')).includes(heard.at(-1)),
+          'a region holds the last words');
       });
       const heard = await page.evaluate(() => window.heard);
       assert.ok(reference.speech.length > 40, `${reference.speech.length} lines spoken`);

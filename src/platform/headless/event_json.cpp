@@ -196,7 +196,7 @@ struct Record {
 
 void AppendEventFields(std::string& out, const GameEvent& event) {
   Fields fields(out);
-  std::visit(Record{fields}, event);
+  VisitEvent(event, Record{fields});
 }
 
 }  // namespace kestora

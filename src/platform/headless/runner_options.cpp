@@ -10,8 +10,8 @@ namespace kestora {
 const char kRunnerUsage[] =
     "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
-    "                        [--shot-at-op N[,N...]] [--speech FILE] [--resume]\n"
-    "                        [--host URL [--seats N] | --join LINK | --watch LINK]\n"
+    "                        [--shot-at-op N[,N...]] [--speech FILE] [--speech-level brief|full]\n"
+    "                        [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]\n"
     "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
     "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
     "                         the N-th platform call has returned. Calls are counted from 1 as\n"
@@ -19,6 +19,8 @@ const char kRunnerUsage[] =
     "                         delivered, the closing Exit line last. Repeatable; needs --shots.\n"
     "  --speech FILE          the words a player who cannot see the screen hears, one line per\n"
     "                         key read that has something new to say\n"
+    "  --speech-level LEVEL   brief (the default): each moment's outcome, a board's rows only\n"
+    "                         when asked; full: every row of every board as it is shown\n"
     "  --resume               go on with the card journaled in DIR (kestora.journal) by a run\n"
     "                         that was cut off; without it a journal there ends the runner,\n"
     "                         unless a card running now holds it (that card is not journaled)\n"
@@ -68,7 +70,7 @@ bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
 
 constexpr std::string_view kValuedOptions[] = {
     "--keys",       "--dir",    "--clock", "--key-ms", "--shots", "--transcript", "--final-shot",
-    "--shot-at-op", "--speech", "--host",  "--join",   "--watch", "--seats"};
+    "--shot-at-op", "--speech", "--host",  "--join",   "--watch", "--seats",      "--speech-level"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -94,6 +96,11 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
                ? ""
                : "--shot-at-op wants call numbers from 1 up, separated by commas, not " +
                      Quoted(value);
+  }
+  if (option == "--speech-level") {
+    const auto level = SpeechLevelNamed(value);
+    if (level) o.Speech = *level;
+    return level ? "" : "--speech-level wants brief or full, not " + Quoted(value);
   }
   std::string& path = option == "--keys"         ? o.KeysPath
                       : option == "--dir"        ? o.Dir

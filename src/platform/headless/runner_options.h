@@ -1,14 +1,15 @@
 #pragma once
 // The command line of kestora-headless:
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
-//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE] [--resume]
-//   [--host URL [--seats N] | --join LINK | --watch LINK]
+//   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE]
+//   [--speech-level brief|full] [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/speech/speech_level.h"
 
 namespace kestora {
 
@@ -25,6 +26,7 @@ struct RunnerOptions {
   int KeyMs = 250;
   std::string TranscriptPath;
   std::string SpeechPath;  // the utterances, one per line
+  SpeechLevel Speech = SpeechLevel::Brief;
   std::string ShotsDir;
   std::string FinalShotPath;
   bool RealTime = false;

@@ -30,6 +30,18 @@ void PrintLine(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+std::string_view DisplayModeWords(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Aspect4x3:
+      return "display 4 by 3";
+    case DisplayMode::SquarePixels:
+      return "display with square pixels";
+    case DisplayMode::WholeRows:
+      return "display in whole rows";
+  }
+  return "display";
+}
+
 bool IsVolumeKey(WindowKey key) {
   return key == WindowKey::VolumeUp || key == WindowKey::VolumeDown;
 }
@@ -247,6 +259,7 @@ void SdlScreen::Handle(const SDL_Event& event) {
 
 void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
   if (event.Key == WindowKey::Hurry) {
+    if (event.Pressed != hurried_) Announce(event.Pressed ? "hurry" : "normal speed");
     hurried_ = event.Pressed;
     UpdatePace();
     return;
@@ -255,9 +268,13 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
   switch (event.Key) {
     case WindowKey::Fullscreen:
       window_.ToggleFullscreen();
+      window_.Remember(settings_);
+      Announce(settings_.Fullscreen ? "fullscreen" : "in a window");
       break;
     case WindowKey::DisplayMode:
       window_.NextDisplayMode();
+      window_.Remember(settings_);
+      Announce(DisplayModeWords(settings_.Mode));
       break;
     case WindowKey::Screenshot:
     case WindowKey::RawScreenshot:
@@ -267,31 +284,60 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
       ShowWindowKeys();
       break;
     case WindowKey::Speech:
-      settings_.Speak = !settings_.Speak;
       if (settings_.Speak) {
-        SayWithNote(screen_words_);
+        speech_.Say("speech off");  // cuts off what was being said
+        settings_.Speak = false;
       } else {
-        speech_.Hush();
+        settings_.Speak = true;
+        SayWithNote("speech on. " + screen_words_);
       }
       break;
     case WindowKey::SayAgain:
-      SayWithNote(screen_words_);
+      if (settings_.Speak) SayWithNote(screen_words_);
       break;
     case WindowKey::NewCard:
       if (new_card_offered_) throw RunEnd{kNewCardAsked};
+      Announce("Alt+N starts a new card only right after a card was resumed");
       break;
     case WindowKey::Pause:
       paused_ = !paused_;
       keys_.DropGameKeys(paused_);
       window_.SetStatus(paused_ ? "Paused" : "");
+      Announce(paused_ ? "paused" : "resumed");
       break;
     case WindowKey::Mute:
       settings_.Muted = !settings_.Muted;
-      window_.Flash(settings_.Muted ? "sound off" : "sound on");
+      Notify(settings_.Muted ? "sound off" : "sound on");
       break;
     case WindowKey::VolumeUp:
     case WindowKey::VolumeDown:
       StepVolume(event.Key == WindowKey::VolumeUp ? 1 : -1);
+      break;
+    case WindowKey::HearPost:
+      AskSpeech({SpeechAsk::Kind::Post, event.Post});
+      break;
+    case WindowKey::HearQuinela:
+      AskSpeech({SpeechAsk::Kind::Quinela});
+      break;
+    case WindowKey::HearPerfecta:
+      AskSpeech({SpeechAsk::Kind::Perfecta});
+      break;
+    case WindowKey::HearScoreboard:
+      AskSpeech({SpeechAsk::Kind::Scoreboard});
+      break;
+    case WindowKey::HearOlder:
+      AskSpeech({SpeechAsk::Kind::Older});
+      break;
+    case WindowKey::HearNewer:
+      AskSpeech({SpeechAsk::Kind::Newer});
+      break;
+    case WindowKey::HearRepeat:
+      AskSpeech({SpeechAsk::Kind::Repeat});
+      break;
+    case WindowKey::SpeechLevel:
+      settings_.Detail =
+          settings_.Detail == SpeechLevel::Brief ? SpeechLevel::Full : SpeechLevel::Brief;
+      AskSpeech({SpeechAsk::Kind::Level, 0, settings_.Detail});
       break;
     case WindowKey::Hurry:
       break;
@@ -301,6 +347,19 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
   SaveSettingsIfChanged();
 }
 
+void SdlScreen::Notify(std::string_view note) {
+  window_.Flash(note);
+  Announce(note);
+}
+
+void SdlScreen::Announce(std::string_view words) {
+  if (settings_.Speak) speech_.Say(words);
+}
+
+void SdlScreen::AskSpeech(const SpeechAsk& ask) {
+  if (ask_ && settings_.Speak) ask_(ask);
+}
+
 void SdlScreen::StepVolume(int step) {
   settings_.Volume = std::clamp(settings_.Volume + step, 0, kMaxVolume);
   settings_.Muted = false;
@@ -308,7 +367,7 @@ void SdlScreen::StepVolume(int step) {
   note.AppendInt(settings_.Volume);
   note.Append(" of ");
   note.AppendInt(kMaxVolume);
-  window_.Flash(note);
+  Notify(note);
 }
 
 // The waits' rate and the speaker's loudness from the pause, the hurry key and the sound
@@ -358,7 +417,7 @@ void SdlScreen::OfferNewCard() {
 
 // The window keys in the title bar for a few seconds: on the first start and on Alt+H.
 void SdlScreen::ShowWindowKeys() {
-  FixedText<240> keys;
+  FixedText<480> keys;
   for (const WindowKeyHelp& help : kWindowKeyHelp) {
     if (!keys.empty()) keys.Append(", ");
     keys.Append(help.Keys);
@@ -366,6 +425,7 @@ void SdlScreen::ShowWindowKeys() {
     keys.Append(help.Does);
   }
   window_.Flash(keys, std::chrono::seconds(10));
+  Announce(keys);
 }
 
 // Written whenever a setting changes, not only at the end, so a crash keeps them too; the first
@@ -410,10 +470,10 @@ void SdlScreen::SaveScreenshot(bool raw) {
     }
     char note[64];
     std::snprintf(note, sizeof note, saved ? "saved %s" : "cannot write %s", name);
-    window_.Flash(note);
+    Notify(note);
     return;
   }
-  window_.Flash("no free screenshot name");
+  Notify("no free screenshot name");
 }
 
 }  // namespace kestora

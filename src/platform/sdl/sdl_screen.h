@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "platform/sdl/settings.h"
 #include "platform/sdl/speech_dispatcher.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/speech/speech_level.h"
 #include "platform/timing/game_clock.h"
 #include "util/fixed_text.h"
 
@@ -53,6 +55,10 @@ class SdlScreen : public RasterScreen {
   void SetScreenWords(std::string_view screen);
   void SpeakCue();
   void SwitchSpeechOn();
+  // The speech's questions on the window keys that ask them (a post's odds, the history, the
+  // level), answered by `ask`; and the level the settings remember.
+  void OnSpeechAsk(std::function<void(const SpeechAsk&)> ask) { ask_ = std::move(ask); }
+  SpeechLevel SpeechDetail() const { return settings_.Detail; }
 
   // Says in the title that the card was resumed, and lets Alt+N throw it away for a new card
   // (RunEnd kNewCardAsked) until the game takes its next key.
@@ -77,6 +83,10 @@ class SdlScreen : public RasterScreen {
   bool Dirty() const;
   void OpenSpeakerOnce();
   void SayWithNote(std::string_view words);
+  // A window key's effect: in the title bar, and said while speech is on.
+  void Notify(std::string_view note);
+  void Announce(std::string_view words);
+  void AskSpeech(const SpeechAsk& ask);
   void PresentIfDue(Clock::time_point now);
   void PresentNow();
   void SaveScreenshot(bool raw);
@@ -85,6 +95,7 @@ class SdlScreen : public RasterScreen {
   SdlSpeaker speaker_;
   SpeechDispatcher speech_;
   std::string screen_words_;  // the words of the screen on view
+  std::function<void(const SpeechAsk&)> ask_;
   bool speaker_tried_ = false;
   KeyRouter keys_;
   SettingsFile settings_file_;

@@ -87,6 +87,15 @@ constexpr SettingField kDisplayMode = {
       }
     }};
 
+constexpr SettingField kSpeechDetail = {
+    "speech", [] { return std::string("brief or full"); },
+    [](std::string_view value, Settings& s) {
+      const std::optional<SpeechLevel> level = SpeechLevelNamed(value);
+      if (level) s.Detail = *level;
+      return level.has_value();
+    },
+    [](const Settings& s, SettingsText& out) { out.Append(NameOf(s.Detail)); }};
+
 constexpr int kLargestWindow = 16384;
 
 constexpr SettingField kSettingFields[] = {
@@ -97,6 +106,7 @@ constexpr SettingField kSettingFields[] = {
     YesNo<&Settings::Muted>("mute"),
     Number<&Settings::Volume, 0, kMaxVolume>("volume"),
     YesNo<&Settings::Speak>("speak"),
+    kSpeechDetail,
 };
 
 std::string_view Trimmed(std::string_view s) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/display_geometry.h"
+#include "platform/speech/speech_level.h"
 #include "util/fixed_text.h"
 
 namespace kestora {
@@ -24,6 +25,7 @@ struct Settings {
   bool Muted = false;
   int Volume = kMaxVolume;  // 0 .. kMaxVolume
   bool Speak = false;       // the words of each screen are spoken
+  SpeechLevel Detail = SpeechLevel::Brief;
   bool operator==(const Settings&) const = default;
 };
 

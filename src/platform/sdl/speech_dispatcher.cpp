@@ -52,7 +52,8 @@ class Library {
 
   void Cancel() { cancel_(connection_); }
   void Say(const char* text) { say_(connection_, SPD_TEXT, text); }
-  void Cue() { sound_icon_(connection_, SPD_NOTIFICATION, "prompt"); }
+  // Message priority: queued behind words being said, never dropped as a notification may be.
+  void Cue() { sound_icon_(connection_, SPD_MESSAGE, "prompt"); }
 
  private:
   void* handle_ = nullptr;

@@ -27,7 +27,7 @@ class SpeechDispatcher {
 
   // Says `words` at once, cutting off what is still being said.
   void Say(std::string_view words);
-  // A short sound in place of words (a catch in the rally); dropped while words are being said.
+  // A short sound in place of words (a catch in the rally); waits for words being said.
   void Cue();
   // Stops what is being said.
   void Hush();

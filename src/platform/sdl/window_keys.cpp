@@ -31,7 +31,10 @@ std::optional<WindowKeyEvent> KeyRouter::Route(const SDL_Event& event) {
       const auto window_key = WindowKeyOf(event.key.keysym);
       // A window key that types a character (Alt+A) also sends that character as text input.
       drop_text_ = window_key.has_value();
-      if (window_key) return WindowKeyEvent{*window_key, true, event.key.repeat != 0};
+      if (window_key) {
+        const int post = *window_key == WindowKey::HearPost ? event.key.keysym.sym - SDLK_0 : 0;
+        return WindowKeyEvent{*window_key, true, event.key.repeat != 0, post};
+      }
       const auto dos = DosKeyOf(event.key.keysym);
       if (dos && !dropping_) keys_.Push(*dos);
       return std::nullopt;

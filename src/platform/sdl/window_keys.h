@@ -27,6 +27,15 @@ enum class WindowKey {
   Speech,    // speech on or off
   SayAgain,  // the words of the screen on view again
   NewCard,   // right after a card was resumed: a new card instead
+  // The speech's questions, answered from what the game last reported.
+  HearPost,        // Alt+1 .. Alt+8: that post's odds and record
+  HearQuinela,     // the quinela of the last two posts heard
+  HearPerfecta,    // the perfecta of the last two posts heard, in the order heard
+  HearScoreboard,  // the rally's scoreboard
+  HearOlder,       // step back through the words said
+  HearNewer,       // and forth
+  HearRepeat,      // the words stepped to, again
+  SpeechLevel,     // brief or full speech
 };
 
 // Which modifiers a binding asks for. Alt and Shift are matched on either side; Ctrl and the
@@ -58,6 +67,21 @@ inline constexpr WindowKeyBinding kWindowKeyBindings[] = {
     {SDLK_s, Modifiers::Alt, WindowKey::Speech},
     {SDLK_r, Modifiers::Alt, WindowKey::SayAgain},
     {SDLK_n, Modifiers::Alt, WindowKey::NewCard},
+    {SDLK_1, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_2, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_3, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_4, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_5, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_6, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_7, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_8, Modifiers::Alt, WindowKey::HearPost},
+    {SDLK_q, Modifiers::Alt, WindowKey::HearQuinela},
+    {SDLK_e, Modifiers::Alt, WindowKey::HearPerfecta},
+    {SDLK_b, Modifiers::Alt, WindowKey::HearScoreboard},
+    {SDLK_COMMA, Modifiers::Alt, WindowKey::HearOlder},
+    {SDLK_PERIOD, Modifiers::Alt, WindowKey::HearNewer},
+    {SDLK_l, Modifiers::Alt, WindowKey::HearRepeat},
+    {SDLK_v, Modifiers::Alt, WindowKey::SpeechLevel},
 };
 
 struct WindowKeyHelp {
@@ -72,6 +96,12 @@ inline constexpr WindowKeyHelp kWindowKeyHelp[] = {
     {"F12", "screenshot"},       {"Shift+F12", "raw 640x350 screenshot"},
     {"Alt+S", "speech"},         {"Alt+R", "say again"},
     {"Alt+H", "these keys"},     {"Alt+N", "new card (just after a resume)"},
+    {"Alt+1 to Alt+8", "hear a post"},
+    {"Alt+Q / Alt+E", "its quinela / perfecta"},
+    {"Alt+B", "scoreboard"},
+    {"Alt+Comma / Alt+Period", "older / newer words"},
+    {"Alt+L", "repeat"},
+    {"Alt+V", "brief or full"},
 };
 
 // The window key a key press stands for, if any.
@@ -81,6 +111,7 @@ struct WindowKeyEvent {
   WindowKey Key;
   bool Pressed;  // false: released
   bool Repeat;   // a repeat of a held key
+  int Post = 0;  // HearPost: the post of the digit pressed
 };
 
 class KeyRouter {

@@ -15,12 +15,8 @@
 namespace kestora {
 namespace {
 
-constexpr int kHighlight = 63;     // the colour a chooser draws its current choice in
-constexpr int kLineBand = 6;       // texts whose tops lie this close stand on one line
-constexpr int kShadowReach = 12;   // the same text redrawn this close is one text (a drawn shadow)
-constexpr int kLabelSlack = 12;    // a value may start this far left of its column's heading
-constexpr int kHeadingReach = 60;  // a board's first row stands at most this far below its heading
-constexpr int kCatchPause = 1000;  // the pause of a catch in the rally, in milliseconds
+constexpr int kLineBand = 6;      // texts whose tops lie this close stand on one line
+constexpr int kShadowReach = 12;  // the same text redrawn this close is one text (a drawn shadow)
 
 using Change = ShownText::Change;
 
@@ -33,34 +29,7 @@ int PixelsAcross(const int scale[2], std::string_view s) {
                           (std::int64_t{scale[1]} * kStrokePixelsDen));
 }
 
-// A part of a drawn text between runs of two or more blanks: a column heading, or one value of
-// a board row that is drawn as a single text ("2          Larrea").
-struct Piece {
-  int X;
-  std::string_view Text;
-};
-
-std::vector<Piece> PiecesOf(const ShownText& shown) {
-  std::vector<Piece> pieces;
-  const std::string_view text = shown.Text;
-  std::size_t start = text.find_first_not_of(' ');
-  while (start != std::string_view::npos) {
-    std::size_t end = text.find("  ", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view part = text.substr(start, end - start);
-    if (part.ends_with(' ')) part.remove_suffix(1);
-    pieces.push_back({shown.X + PixelsAcross(shown.ScaleX, text.substr(0, start)), part});
-    start = text.find_first_not_of(' ', end);
-  }
-  return pieces;
-}
-
-struct Line {
-  int Y;
-  std::vector<const ShownText*> Items;         // left to right
-  const std::vector<Piece>* Labels = nullptr;  // the headings of the board it is a row of
-  bool Heading = false;
-};
+using Line = std::vector<const ShownText*>;  // left to right
 
 // The texts in reading order: lines from the top, each from the left.
 std::vector<Line> LinesOf(const std::vector<ShownText>& shown) {
@@ -70,125 +39,31 @@ std::vector<Line> LinesOf(const std::vector<ShownText>& shown) {
     return a->Y != b->Y ? a->Y < b->Y : a->X < b->X;
   });
   std::vector<Line> lines;
+  int top = 0;
   for (const ShownText* s : order) {
-    if (lines.empty() || s->Y > lines.back().Y + kLineBand) lines.push_back({s->Y, {}});
-    lines.back().Items.push_back(s);
+    if (lines.empty() || s->Y > top + kLineBand) {
+      lines.emplace_back();
+      top = s->Y;
+    }
+    lines.back().push_back(s);
   }
   for (Line& line : lines) {
-    StableSort(line.Items.begin(), line.Items.end(),
+    StableSort(line.begin(), line.end(),
                [](const ShownText* a, const ShownText* b) { return a->X < b->X; });
   }
   return lines;
-}
-
-bool HasDigit(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return std::isdigit(c & 0xFF); });
-}
-
-// Values set just under their captions ("Game" over the game's number, a bettor's name over his
-// money) join the captions' line, so each is said after its caption.
-void JoinCaptionedValues(std::vector<Line>& lines) {
-  constexpr int kCaptionReach = 45;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    Line& captions = lines[i];
-    if (captions.Heading || captions.Labels) continue;
-    const auto is_caption = [](const ShownText* t) { return !HasDigit(t->Text); };
-    if (!std::all_of(captions.Items.begin(), captions.Items.end(), is_caption)) continue;
-    const int leftmost = captions.Items.front()->X;
-    std::size_t j = i + 1;
-    for (; j < lines.size() && lines[j].Y - captions.Y <= kCaptionReach; ++j) {
-      const auto under_a_caption = [&](const ShownText* t) {
-        return HasDigit(t->Text) && t->X >= leftmost;
-      };
-      if (lines[j].Heading || lines[j].Labels ||
-          !std::all_of(lines[j].Items.begin(), lines[j].Items.end(), under_a_caption)) {
-        break;
-      }
-    }
-    if (j == i + 1) continue;
-    for (std::size_t k = i + 1; k < j; ++k) {
-      captions.Items.insert(captions.Items.end(), lines[k].Items.begin(), lines[k].Items.end());
-    }
-    StableSort(captions.Items.begin(), captions.Items.end(),
-               [](const ShownText* a, const ShownText* b) { return a->X < b->X; });
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                lines.begin() + static_cast<std::ptrdiff_t>(j));
-  }
-}
-
-// A board heading: one text of two or more words apart, no digits, with a row of several texts
-// under it.
-bool IsHeading(const Line& line, const Line& next) {
-  if (line.Items.size() != 1 || next.Items.size() < 2 || next.Y - line.Y > kHeadingReach)
-    return false;
-  if (HasDigit(line.Items.front()->Text)) return false;
-  return PiecesOf(*line.Items.front()).size() >= 2;
-}
-
-// Marks the boards: each heading, and the lines under it that are its rows (several texts each,
-// spaced as evenly as the first row is from the heading).
-void FindBoards(std::vector<Line>& lines, std::vector<std::vector<Piece>>& headings) {
-  headings.reserve(lines.size());  // the rows point into it
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (!IsHeading(lines[i], lines[i + 1])) continue;
-    lines[i].Heading = true;
-    headings.push_back(PiecesOf(*lines[i].Items.front()));
-    const int spacing = lines[i + 1].Y - lines[i].Y;
-    std::size_t row = i + 1;
-    for (; row < lines.size() && lines[row].Items.size() >= 2 &&
-           lines[row].Y - lines[row - 1].Y <= spacing * 13 / 10;
-         ++row) {
-      lines[row].Labels = &headings.back();
-    }
-    i = row - 1;
-  }
-}
-
-std::size_t ColumnOf(const std::vector<Piece>& labels, int x) {
-  std::size_t column = 0;
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (labels[i].X <= x + kLabelSlack) column = i;
-  }
-  return column;
-}
-
-using Keep = bool (*)(const ShownText&);
-
-// The values of a board row, each led by its column's words: "post 3, Churruca, win 6 to 1".
-std::string RowWords(const Line& line, Keep keep) {
-  std::vector<Piece> pieces;
-  for (const ShownText* item : line.Items) {
-    if (!keep(*item)) continue;
-    for (const Piece& piece : PiecesOf(*item)) pieces.push_back(piece);
-  }
-  StableSort(pieces.begin(), pieces.end(),
-             [](const Piece& a, const Piece& b) { return a.X < b.X; });
-  std::string words;
-  for (std::size_t i = 0; i < pieces.size();) {
-    const std::size_t column = ColumnOf(*line.Labels, pieces[i].X);
-    std::string value;
-    for (; i < pieces.size() && ColumnOf(*line.Labels, pieces[i].X) == column; ++i) {
-      if (!value.empty()) value += ' ';
-      value += pieces[i].Text;
-    }
-    const ColumnWords heading = WordsOfColumn((*line.Labels)[column].Text);
-    std::string said =
-        heading.Money || heading.Lead.empty() ? SpokenAmount(value) : SpokenText(value);
-    if (!heading.Lead.empty()) said = heading.Lead + " " + said;
-    if (!words.empty()) words += ", ";
-    words += said;
-  }
-  return words;
 }
 
 bool EndsSentence(std::string_view words) {
   return !words.empty() && std::string_view(".?!:;,").find(words.back()) != std::string_view::npos;
 }
 
+using Keep = bool (*)(const ShownText&);
+
 // Texts side by side, as one sentence.
 std::string PlainWords(const Line& line, Keep keep) {
   std::string words;
-  for (const ShownText* item : line.Items) {
+  for (const ShownText* item : line) {
     if (!keep(*item)) continue;
     const std::string said = IsBlank(item->Text) ? std::string("blank") : SpokenAmount(item->Text);
     if (!words.empty()) {
@@ -213,70 +88,26 @@ void AppendSentence(std::string& words, const std::string& more) {
   }
   const std::size_t start = words.size();
   words += more;
-  words[start] = static_cast<char>(std::toupper(words[start] & 0xFF));
+  // A letter alone is a character typed, said in its own case.
+  if (more.size() > 1) words[start] = static_cast<char>(std::toupper(words[start] & 0xFF));
 }
 
 void AppendLines(std::string& words, const std::vector<Line>& lines, Keep keep) {
   for (const Line& line : lines) {
-    if (line.Heading) continue;
-    if (IsBlank(line.Items.front()->Text) && line.Items.size() > 1) continue;  // an empty place
-    if (std::none_of(line.Items.begin(), line.Items.end(),
+    if (IsBlank(line.front()->Text) && line.size() > 1) continue;  // an empty place
+    if (std::none_of(line.begin(), line.end(),
                      [keep](const ShownText* item) { return keep(*item); })) {
       continue;
     }
-    AppendSentence(words, line.Labels ? RowWords(line, keep) : PlainWords(line, keep));
+    AppendSentence(words, PlainWords(line, keep));
   }
-}
-
-// The texts on view in reading order, with the boards among them found.
-struct Page {
-  std::vector<std::vector<Piece>> Headings;  // the rows' Labels point into it
-  std::vector<Line> Lines;
-};
-
-Page PageOf(const std::vector<ShownText>& shown) {
-  Page page;
-  page.Lines = LinesOf(shown);
-  FindBoards(page.Lines, page.Headings);
-  JoinCaptionedValues(page.Lines);
-  return page;
 }
 
 bool Written(const ShownText& s) {
-  return s.Changed == Change::New;
+  return s.Changed == Change::New && !s.Described;
 }
-bool Highlighted(const ShownText& s) {
-  return s.Changed == Change::Redrawn && s.Colour == kHighlight;
-}
-bool Chosen(const ShownText& s) {
-  return s.Chosen;
-}
-bool NotBlank(const ShownText& s) {
-  return !IsBlank(s.Text);
-}
-bool NewlyChosen(const ShownText& s) {
-  return Written(s) && s.Chosen;
-}
-
-// Marks a chooser's choice that is highlighted as it first appears: among the texts new since
-// the previous key read, the one in the highlight colour in a column of three or more at one
-// place across, the others all of one other colour ("How many bettors?" over 1 to 4).
-void MarkNewChoices(std::vector<ShownText>& shown) {
-  for (ShownText& choice : shown) {
-    if (!Written(choice) || choice.Colour != kHighlight || IsBlank(choice.Text)) continue;
-    int others = 0;
-    int colour = kHighlight;
-    for (const ShownText& s : shown) {
-      if (&s == &choice || s.X != choice.X || !Written(s) || IsBlank(s.Text)) continue;
-      if (s.Colour == kHighlight || (others > 0 && s.Colour != colour)) {
-        others = 0;
-        break;
-      }
-      colour = s.Colour;
-      ++others;
-    }
-    choice.Chosen = others >= 2;
-  }
+bool OnView(const ShownText& s) {
+  return !IsBlank(s.Text) && !s.Described;
 }
 
 // Whether `text` is the echo of the character `typed` ("Y" for y), which is no text of its own.
@@ -285,44 +116,13 @@ bool IsEchoOf(std::string_view text, KeyCode typed) {
          std::toupper(text[0] & 0xFF) == std::toupper(typed);
 }
 
-// The rows of the game scoreboard, when it is on view: the board whose columns include
-// "Player" and "Points".
-std::vector<ScoreRow> ScoreboardOf(const std::vector<Line>& lines) {
-  std::vector<ScoreRow> rows;
-  for (const Line& line : lines) {
-    if (!line.Labels) continue;
-    ScoreRow row;
-    for (const ShownText* item : line.Items) {
-      for (const Piece& piece : PiecesOf(*item)) {
-        const std::string_view label = (*line.Labels)[ColumnOf(*line.Labels, piece.X)].Text;
-        if (label == "Player") row.Player = piece.Text;
-        if (label == "Points") row.Points = piece.Text;
-      }
-    }
-    if (!row.Player.empty() && !row.Points.empty()) rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-bool SamePlayers(std::vector<ScoreRow> a, std::vector<ScoreRow> b) {
-  const auto by_player = [](const ScoreRow& x, const ScoreRow& y) { return x.Player < y.Player; };
-  StableSort(a.begin(), a.end(), by_player);
-  StableSort(b.begin(), b.end(), by_player);
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const ScoreRow& x, const ScoreRow& y) { return x.Player == y.Player; });
-}
-
-std::string Points(int n) {
-  return std::to_string(n) + (n == 1 ? " point" : " points");
-}
-
 }  // namespace
 
-SpokenScreen::SpokenScreen(Machine& inner, SpeechSink sink)
-    : MachineDecorator(inner), sink_(std::move(sink)) {}
+SpokenScreen::SpokenScreen(Machine& inner, SpeechSink sink, SpeechLevel level)
+    : MachineDecorator(inner), sink_(std::move(sink)), level_(level) {}
 
 void SpokenScreen::Erasing(const ShownText& text) {
-  if (text.Changed != Change::New) return;
+  if (text.Changed != Change::New || text.Described) return;
   if (IsEchoOf(text.Text, typed_)) {
     AppendSentence(echoed_, SpokenText(text.Text));  // an answer's Y, drawn and erased at once
   } else if (text.Held) {
@@ -331,21 +131,18 @@ void SpokenScreen::Erasing(const ShownText& text) {
 }
 
 std::string SpokenScreen::PassedWords() const {
-  const Page page = PageOf(passed_);
   std::string words;
-  AppendLines(words, page.Lines, NotBlank);
+  AppendLines(words, LinesOf(passed_), OnView);
   return words;
 }
 
 void SpokenScreen::ClearGraphicsPage() {
   for (const ShownText& text : shown_) Erasing(text);
   shown_.clear();
+  screen_told_.clear();
+  choice_.clear();
   here_x_ = 0;
   cleared_ = true;
-  if (point_in_play_) {
-    point_in_play_ = false;
-    point_over_ = true;
-  }
 }
 
 void SpokenScreen::OpenGraphics() {
@@ -378,7 +175,8 @@ void SpokenScreen::SetTextScale(int mx, int dx, int my, int dy) {
 }
 
 // A text drawn in black erases the one it covers; the same text drawn again where it stands is
-// a redraw (a chooser moving its highlight); another text in its place replaces it.
+// a redraw (a chooser moving its highlight), which says nothing; another text in its place
+// replaces it.
 void SpokenScreen::Show(int x, int y, std::string_view s) {
   auto same_place = [&](const ShownText& t) {
     return (t.X == x && t.Y == y) ||
@@ -393,20 +191,18 @@ void SpokenScreen::Show(int x, int y, std::string_view s) {
     return;
   }
   if (found == shown_.end()) {
-    shown_.push_back({x, y, {scale_x_[0], scale_x_[1]}, std::string(s), colour_, Change::New});
+    shown_.push_back({x, y, std::string(s), Change::New});
     return;
   }
   if (found->Text != s) {
     Erasing(*found);
     found->Held = false;
+    found->Described = false;
+    found->Changed = Change::New;
+  } else if (found->Changed == Change::None) {
+    found->Changed = Change::Redrawn;
   }
-  if (found->Changed == Change::None)
-    found->Changed = found->Text == s ? Change::Redrawn : Change::New;
-  found->Chosen = found->Chosen && found->Text == s && colour_ == kHighlight;
   found->Text.assign(s);
-  found->Colour = colour_;
-  found->ScaleX[0] = scale_x_[0];
-  found->ScaleX[1] = scale_x_[1];
 }
 
 void SpokenScreen::DrawText(int x, int y, std::string_view s) {
@@ -450,8 +246,10 @@ void SpokenScreen::WriteTextLine(std::string_view s) {
 }
 
 KeyCode SpokenScreen::ReadKeyCode() {
-  Say(WordsSinceLastRead());
+  const std::string words = WordsSinceLastRead();
+  Say(words, std::exchange(urgency_, Politeness::Polite));
   if (sink_.View) sink_.View(ScreenWords());
+  point_words_.clear();
   const KeyCode key = MachineDecorator::ReadKeyCode();
   typed_ = scan_code_next_ ? 0 : key;  // a scan code is no character typed
   scan_code_next_ = key == key::Extended;
@@ -463,17 +261,13 @@ void SpokenScreen::Wait(int ms) {
   if (ms > 0) {
     for (ShownText& s : shown_) s.Held = s.Held || s.Changed == Change::New;
   }
-  if (point_in_play_ && ms == kCatchPause) {
-    ++catches_;
-    if (sink_.Cue) sink_.Cue();
-  }
 }
 
 void SpokenScreen::EndRun(int code, std::string_view message) {
   std::string words = WordsSinceLastRead();
   const std::string said = SpokenText(message);
   if (words.find(said) == std::string::npos) AppendSentence(words, said);  // not said already
-  Say(words);
+  Say(words, Politeness::Assertive);
   if (sink_.View) {
     std::string screen = ScreenWords();
     if (screen.find(said) == std::string::npos) AppendSentence(screen, said);  // nor on view
@@ -485,27 +279,116 @@ void SpokenScreen::EndRun(int code, std::string_view message) {
 // Said with the next key read's words, which would otherwise cut it off at once.
 void SpokenScreen::Warn(std::string_view message) {
   AppendSentence(warnings_, SpokenText(message));
+  urgency_ = Politeness::Assertive;
   MachineDecorator::Warn(message);
 }
 
-void SpokenScreen::Say(const std::string& words) {
-  if (!words.empty() && sink_.Say) sink_.Say(words);
+// An event that tells what the screen drawn since the previous key read means stands for those
+// texts; any other is said after the texts written before it.
+void SpokenScreen::Report(const GameEvent& event) {
+  MachineDecorator::Report(event);
+  if (event.As<BallCaught>()) {
+    if (sink_.Cue) sink_.Cue();
+    return;
+  }
+  const EventSaid said = events_.Said(event, level_);
+  if (event.As<Typed>()) {
+    for (ShownText& s : shown_) s.Changed = Change::None;  // the text typed is said as typed
+  } else if (said.Describes) {
+    for (ShownText& s : shown_) s.Described = s.Described || s.Changed == Change::New;
+    screen_told_.push_back(said.Full);
+  } else {
+    AppendText(pending_, NewTextWords());
+  }
+  if (event.As<PostHighlighted>() || event.As<CountHighlighted>()) {
+    choice_ = said.Full;
+  }
+  if (event.As<PointWon>()) point_words_ = said.Full;
+  AppendSentence(pending_, said.Words);
+  if (said.Urgency == Politeness::Assertive) urgency_ = Politeness::Assertive;
+}
+
+void SpokenScreen::Ask(const SpeechAsk& ask) {
+  std::string words;
+  switch (ask.What) {
+    case SpeechAsk::Kind::Post:
+      words = events_.Post(ask.Post);
+      break;
+    case SpeechAsk::Kind::Quinela:
+    case SpeechAsk::Kind::Perfecta:
+      words = events_.Pair(ask.What == SpeechAsk::Kind::Perfecta);
+      break;
+    case SpeechAsk::Kind::Scoreboard:
+      words = events_.Scoreboard();
+      break;
+    case SpeechAsk::Kind::Older:
+      words = history_.Older();
+      break;
+    case SpeechAsk::Kind::Newer:
+      words = history_.Newer();
+      break;
+    case SpeechAsk::Kind::Repeat:
+      words = history_.Current();
+      break;
+    case SpeechAsk::Kind::Level:
+      level_ = ask.Level;
+      words = level_ == SpeechLevel::Brief ? "Brief speech." : "Full speech.";
+      break;
+  }
+  if (words.empty()) words = "Nothing has been said yet.";
+  if (sink_.Say) sink_.Say(words, Politeness::Assertive);
+}
+
+void SpokenScreen::Say(const std::string& words, Politeness urgency) {
+  if (words.empty()) return;
+  history_.Add(words);
+  if (sink_.Say) sink_.Say(words, urgency);
+}
+
+std::string SpokenScreen::NewTextWords() {
+  std::string words;
+  AppendLines(words, LinesOf(shown_), Written);
+  for (ShownText& s : shown_) {
+    if (s.Changed == Change::New) s.Changed = Change::None;
+  }
+  return words;
 }
 
 std::string SpokenScreen::WordsSinceLastRead() {
-  std::string words = std::exchange(echoed_, {});
+  if (std::exchange(afresh_, false)) {
+    echoed_.clear();
+    pending_.clear();
+    passed_.clear();
+    std::string words = std::exchange(warnings_, {});
+    AppendText(words, ScreenWords());
+    MarkSaid();
+    return words;
+  }
+  std::string words;
+  AppendText(words, std::exchange(echoed_, {}));
   AppendSentence(words, std::exchange(warnings_, {}));
-  AppendSentence(words, PassedWords());
+  AppendText(words, PassedWords());
   passed_.clear();
-  AppendSentence(words,
-                 graphics_ ? GraphicsWords() : TextPageWords(cleared_ ? 0 : text_lines_said_));
+  AppendSentence(words, std::exchange(pending_, {}));
+  AppendText(words, graphics_ ? NewTextWords() : TextPageWords(cleared_ ? 0 : text_lines_said_));
+  MarkSaid();
+  return words;
+}
+
+// What the screen shows answers the key just pressed: it is said at once.
+void SpokenScreen::AppendText(std::string& words, const std::string& text) {
+  if (text.empty()) return;
+  AppendSentence(words, text);
+  urgency_ = Politeness::Assertive;
+}
+
+void SpokenScreen::MarkSaid() {
   cleared_ = false;
   for (ShownText& s : shown_) {
     s.Changed = Change::None;
     s.Held = false;
   }
   text_lines_said_ = text_lines_.size();
-  return words;
 }
 
 // The text screen's lines as prose: a line that starts with a small letter goes on with the
@@ -528,57 +411,13 @@ std::string SpokenScreen::TextPageWords(std::size_t first) const {
   return words;
 }
 
-std::string SpokenScreen::GraphicsWords() {
-  const Page page = PageOf(shown_);
-  const std::vector<ScoreRow> board = ScoreboardOf(page.Lines);
-
-  point_words_ = PointWords(board);
-  std::string words = point_words_;
-  if (cleared_) {
-    AppendLines(words, page.Lines, NotBlank);
-  } else {
-    AppendLines(words, page.Lines, Written);
-    // Half a key cannot move a highlight: one drawn again before the scan code is not said.
-    if (!scan_code_next_) AppendLines(words, page.Lines, Highlighted);
-  }
-  MarkNewChoices(shown_);
-  AppendLines(words, page.Lines, NewlyChosen);
-  for (ShownText& s : shown_) s.Chosen = s.Chosen || Highlighted(s);
-  // A key read on a new scoreboard starts a point.
-  point_in_play_ = cleared_ && !board.empty();
-  if (point_in_play_) {
-    scoreboard_ = board;
-    catches_ = 0;
-  }
-  return words;
-}
-
 std::string SpokenScreen::ScreenWords() const {
   if (!graphics_) return TextPageWords(0);
-  const Page page = PageOf(shown_);
   std::string words = point_words_;
-  AppendLines(words, page.Lines, NotBlank);
-  AppendLines(words, page.Lines, Chosen);
+  for (const std::string& told : screen_told_) AppendSentence(words, told);
+  AppendLines(words, LinesOf(shown_), OnView);
+  AppendSentence(words, choice_);
   return words;
-}
-
-// After a point, the next scoreboard shows the winner holding the court with his new score and
-// the player who comes on; after the last point of a game or playoff no scoreboard follows, and
-// the winner is the server when the catches were even in number (the receiver must return the
-// serve), else the receiver.
-std::string SpokenScreen::PointWords(const std::vector<ScoreRow>& board) {
-  if (!point_over_ || scoreboard_.size() < 2) return {};
-  point_over_ = false;
-  if (board.size() >= 2 && SamePlayers(board, scoreboard_)) {
-    const ScoreRow& holder = board[0];
-    const auto before = std::find_if(scoreboard_.begin(), scoreboard_.end(),
-                                     [&](const ScoreRow& r) { return r.Player == holder.Player; });
-    const int gained = std::atoi(holder.Points.c_str()) - std::atoi(before->Points.c_str());
-    return SpokenText(holder.Player) + " wins the point: " + Points(gained) + ", " + holder.Points +
-           " in all. " + SpokenText(board[1].Player) + " comes on.";
-  }
-  return SpokenText(scoreboard_[static_cast<std::size_t>(catches_ % 2)].Player) +
-         " wins the last point.";
 }
 
 }  // namespace kestora

@@ -27,10 +27,6 @@ std::string Collapsed(std::string_view text) {
   return out;
 }
 
-std::string Counted(long long n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 // Dollars and cents as words: "12 dollars", "12 dollars 50 cents", "5 cents".
 std::string MoneyWords(long long dollars, long long cents) {
   if (cents == 0) return Counted(dollars, "dollar", "dollars");
@@ -149,6 +145,10 @@ std::size_t AppendPosts(std::string_view text, std::size_t at, std::string& out)
 
 }  // namespace
 
+std::string Counted(long long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string SpokenText(std::string_view raw) {
   const std::string text = Collapsed(raw);
   if (std::string odds = OddsWords(text); !odds.empty()) return odds;
@@ -195,19 +195,8 @@ std::string SpokenAmount(std::string_view raw) {
   return SpokenText(text);
 }
 
-ColumnWords WordsOfColumn(std::string_view raw) {
-  const std::string label = Collapsed(raw);
-  if (label == "Name" || label == "Player") return {};
-  if (label == "Money") return {"", true};
-  if (label == "Post Position") return {"post"};
-  if (label == "Game #") return {"game"};
-  if (label == "W%") return {"win rate"};
-  if (label == "T%") return {"top three rate"};
-  std::string lead;
-  for (const char c : label.ends_with(" Odds") ? label.substr(0, label.size() - 5) : label) {
-    lead += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return {lead};
+std::string SpokenCents(long long cents) {
+  return MoneyWords(cents / 100, cents % 100);
 }
 
 }  // namespace kestora

@@ -1,7 +1,7 @@
 #pragma once
 // How the texts of the screen are said: money as dollars and cents, odds as "7 to 1", the posts
 // of a combination as the read-backs name them ("1 and 2"), menu dashes and padding blanks as
-// plain spaces, and the column headings of the boards as the words that lead each value.
+// plain spaces.
 #include <string>
 #include <string_view>
 
@@ -17,12 +17,10 @@ std::string SpokenText(std::string_view text);
 // other text as SpokenText gives it.
 std::string SpokenAmount(std::string_view text);
 
-// The words that lead a value under the column heading `label` ("Win Odds" gives "win", "Name"
-// gives nothing, "W%" gives "win rate"), and whether the column holds money.
-struct ColumnWords {
-  std::string Lead;
-  bool Money = false;
-};
-ColumnWords WordsOfColumn(std::string_view label);
+// Whole cents as dollars and cents: "12 dollars 50 cents", "5 cents", "0 dollars".
+std::string SpokenCents(long long cents);
+
+// "n things", "1 thing".
+std::string Counted(long long n, std::string_view one, std::string_view many);
 
 }  // namespace kestora

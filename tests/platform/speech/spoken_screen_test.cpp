@@ -1,11 +1,12 @@
-// The words a player hears: tables of drawing calls, as each kind of screen makes them, and the
-// utterances they give at the key reads.
+// The words a player hears: drawing calls and the game's events, as each kind of screen makes
+// them, and the utterances they give at the key reads.
 #include "platform/speech/spoken_screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,21 +18,28 @@ namespace kestora {
 namespace {
 
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 
 struct Heard {
   std::vector<std::string> Said;
   int Cues = 0;
   std::string Machine;  // the whole screen on view at the last key read
+  std::vector<Politeness> Urgency;
 };
 
 // Runs `draw` on a spoken headless screen that gives `keys` and returns what it said.
-Heard Hear(const std::function<void(Machine&)>& draw,
+Heard Hear(const std::function<void(SpokenScreen&)>& draw, SpeechLevel level = SpeechLevel::Brief,
            std::vector<KeyCode> keys = std::vector<KeyCode>(64, ' ')) {
   HeadlessScreen headless(std::move(keys));
   Heard heard;
-  SpokenScreen spoken(headless, {[&](std::string_view words) { heard.Said.emplace_back(words); },
-                                 [&] { ++heard.Cues; },
-                                 [&](std::string_view screen) { heard.Machine.assign(screen); }});
+  SpokenScreen spoken(
+      headless,
+      {[&](std::string_view words, Politeness urgency) {
+         heard.Said.emplace_back(words);
+         heard.Urgency.push_back(urgency);
+       },
+       [&] { ++heard.Cues; }, [&](std::string_view screen) { heard.Machine.assign(screen); }},
+      level);
   spoken.OpenGraphics();
   draw(spoken);
   return heard;
@@ -42,86 +50,45 @@ void Write(Machine& s, int colour, int x, int y, std::string_view text) {
   s.DrawText(x, y, text);
 }
 
-// The bettor-count chooser as it appears: the question and 1 to 4, the first highlighted.
-void BettorCountChooser(Machine& s) {
-  s.ClearScreen();
-  s.SetTextScale(2, 1, 2, 1);
-  Write(s, 63, 1, 1, "How many bettors? ");
-  for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+int WordsIn(const std::string& words) {
+  std::istringstream in(words);
+  int n = 0;
+  for (std::string word; in >> word;) ++n;
+  return n;
 }
 
-// One row of the odds board as the board draws it: post, name and three odds of three texts.
-void OddsRow(Machine& s, int colour, int post, std::string_view name, int win, int place,
-             int show_over, int show_under) {
-  const int y = 90 + 20 * post;
-  s.SetDrawColour(colour);
-  s.DrawText(40, y, std::to_string(post));
-  s.DrawText(110, y, name);
-  const int columns[3][2] = {{250, win}, {385, place}, {525, show_over}};
-  for (const auto& [x, over] : columns) {
-    s.DrawText(x, y, std::to_string(over));
-    s.DrawText(x + 25, y, ":");
-    s.DrawText(x + 35, y, std::to_string(x == 525 ? show_under : 1));
-  }
+const OddsLine kRows[] = {{{1, "Zabala"}, {6, 1}, {2, 1}, {8, 5}},
+                          {{2, "Churruca"}, {12, 1}, {3, 1}, {2, 1}}};
+const PairLine kQuinela[] = {{1, 2, 42}};
+const PairLine kPerfecta[] = {{1, 2, 96}, {2, 1, 101}};
+
+OddsBoardShown Board(bool closing = false) {
+  return {closing, 3, {1, "Ann"}, 8850, kRows, kQuinela, kPerfecta};
 }
 
-void OddsBoard(Machine& s) {
+// A board drawn as the game draws it, with a heading that is only a label: the speech never
+// reads it, so what the event says is all that is heard.
+void DrawBoard(SpokenScreen& s, const OddsBoardShown& board) {
   s.ClearScreen();
-  s.SetTextScale(1, 1, 1, 1);
-  Write(s, 60, 1, 1, "Game");
-  Write(s, 60, 40, 30, "3");
-  s.SetTextScale(2, 1, 1, 1);
-  Write(s, 60, 160, 1, "Ann");
-  Write(s, 60, 300, 40, "  88.50");
-  s.SetTextScale(7, 10, 7, 10);
   Write(s, 60, 1, 90, "  Post    Name     Win Odds   Place Odds   Show Odds");
-  OddsRow(s, 60, 1, "Zabala", 6, 2, 8, 5);
-  OddsRow(s, 60, 2, "Churruca", 12, 3, 2, 1);
-  Write(s, 60, 1, 283, "F1 - Win");
-  Write(s, 60, 150, 283, "F4 - Quinela");
-  Write(s, 60, 350, 283, "Tab - Show Records");
+  Write(s, 60, 40, 110, "1");
+  Write(s, 60, 110, 110, "Zabala");
+  s.Report(board);
 }
 
-const char kBoardWords[] =
-    "Game 3, Ann 88 dollars 50 cents. Post 1, Zabala, win 6 to 1, place 2 to 1, show 8 to 5. Post "
-    "2, Churruca, win 12 to 1, place 3 to 1, show 2 to 1. F1 Win, F4 Quinela, Tab Show Records";
-
-void Scoreboard(Machine& s, const std::vector<std::pair<std::string, int>>& rows) {
-  s.ClearScreen();
-  s.SetTextScale(1, 2, 1, 2);
-  Write(s, 7, 1, 175, "Game #   Player      Points     Points Needed to Win");
-  Write(s, 7, 20, 200, "2");
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int y = 175 + 19 * static_cast<int>(i + 1);
-    Write(s, 58, 85, y, rows[i].first);
-    Write(s, 58, 200, y, std::to_string(rows[i].second));
-  }
-  Write(s, 58, 350, 200, "7");
-}
-
-// A point: the ball and figures as boxes, `catches` catches of a contact tone and a pause each.
-void Point(Machine& s, int catches) {
-  s.SetFillColour(63);
-  s.FillBox(108, 150, 110, 152);
-  for (int i = 0; i < catches; ++i) {
-    s.StartTone(200);
-    s.Wait(50);
-    s.StopTone();
-    s.Wait(1000);
-  }
-  s.Wait(5);
-}
+const ScoreLine kThree[] = {{{1, "Zabala"}, 0}, {{2, "Larrea"}, 0}, {{3, "Churruca"}, 0}};
 
 struct ScreenCase {
   const char* Kind;
-  std::function<void(Machine&)> Draw;
+  std::function<void(SpokenScreen&)> Draw;
   std::vector<std::string> Words;  // at each key read that has something to say
+  SpeechLevel Level = SpeechLevel::Brief;
   std::vector<KeyCode> Keys = std::vector<KeyCode>(64, ' ');  // the keys those reads give
 };
 
 const ScreenCase kScreens[] = {
     {"title: the name drawn as a shadow, said once",
-     [](Machine& s) {
+     [](SpokenScreen& s) {
        s.SetTextScale(5, 1, 7, 1);
        for (int i = 1; i <= 12; ++i) {
          Write(s, 63, i, i, "Kes-");
@@ -133,7 +100,7 @@ const ScreenCase kScreens[] = {
      },
      {"Kes-Tora. Version 2.0"}},
     {"question at the current position",
-     [](Machine& s) {
+     [](SpokenScreen& s) {
        s.ClearScreen();
        s.DrawTextHere("Would you like ");
        s.DrawTextHere("instructions?");
@@ -141,155 +108,128 @@ const ScreenCase kScreens[] = {
      },
      {"Would you like instructions?"}},
     {"instructions: the text screen as prose, and only the lines written since the last key",
-     [](Machine& s) {
+     [](SpokenScreen& s) {
        s.CloseGraphics();
        s.ClearTextScreen();
        s.WriteTextLine("  Games are played by elimination.  A player plays until he loses");
        s.WriteTextLine("and then goes to the end of the bench.");
        s.WriteTextLine("");
        s.WriteTextLine("F1 - Win: You are betting on that player to win.");
-       s.WriteTextLine("            Press any key to continue.");
        s.ReadKeyCode();
        s.WriteTextLine("Tab - Show odds/records: Toggles the view.");
        s.ReadKeyCode();
      },
      {"Games are played by elimination. A player plays until he loses and then goes to the end "
-      "of the bench. F1 Win: You are betting on that player to win. Press any key to continue.",
+      "of the bench. F1 Win: You are betting on that player to win.",
       "Tab Show odds or records: Toggles the view."}},
-    {"sign-up: the bettor count chooser says its highlight as it appears and as it moves",
-     [](Machine& s) {
-       BettorCountChooser(s);
+    {"bettor count: the question and choices, the highlight as it appears and as it moves; a key "
+     "that moves nothing is silent",
+     [](SpokenScreen& s) {
+       s.ClearScreen();
+       Write(s, 63, 1, 1, "How many bettors? ");
+       for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
+       s.Report(CountHighlighted{1});
        s.ReadKeyCode();
        Write(s, 60, 312, 65, "1");
        Write(s, 63, 312, 130, "2");
+       s.Report(CountHighlighted{2});
        s.ReadKeyCode();
-       s.ReadKeyCode();  // the scan code after the 0: nothing new
-       Write(s, 60, 312, 130, "2");
-       Write(s, 63, 312, 130, "2");  // a key that does not move: the highlight again
+       Write(s, 60, 312, 130, "2");  // Tab: the highlight redrawn where it was
+       Write(s, 63, 312, 130, "2");
        s.ReadKeyCode();
      },
-     {"How many bettors? 1. 2. 3. 4. 1", "2", "2"}},
-    {"sign-up: a name said as it is typed, and a field emptied as blank",
-     [](Machine& s) {
+     {"How many bettors? 1. 2. 3. 4. 1", "2"}},
+    {"name: every character said as typed, a space and an erasure too",
+     [](SpokenScreen& s) {
        s.ClearScreen();
-       s.SetTextScale(1, 1, 1, 1);
        Write(s, 63, 1, 1, "Bettor 2, please enter your name: ");
        s.ReadKeyCode();
-       s.SetTextScale(3, 1, 3, 1);
+       for (const std::string_view now : {"B", "B "}) {
+         Write(s, 60, 1, 120, now);
+         s.Report(Typed{now.back(), 0, now});
+         s.ReadKeyCode();
+       }
+       Write(s, 0, 1, 120, "B ");
        Write(s, 60, 1, 120, "B");
+       s.Report(Typed{0, ' ', "B"});
        s.ReadKeyCode();
-       Write(s, 60, 1, 120, "Bo");
-       s.ReadKeyCode();
-       Write(s, 0, 1, 120, "Bo");
+       Write(s, 0, 1, 120, "B");
        Write(s, 60, 1, 120, "");
+       s.Report(Typed{0, 'B', ""});
+       s.ReadKeyCode();
+       s.ReadKeyCode();  // a digit, which a name does not take: nothing
+     },
+     {"Bettor 2, please enter your name:", "Cap B", "Space", "Erased space, B", "Erased cap B, blank"}},
+    {"odds board, brief: its name and how to hear more, never its rows; unchanged, once",
+     [](SpokenScreen& s) {
+       s.Report(TurnStarts{3, {1, "Ann"}, 8850});
+       DrawBoard(s, Board());
+       s.ReadKeyCode();
+       DrawBoard(s, Board());  // back from a pair screen
        s.ReadKeyCode();
      },
-     {"Bettor 2, please enter your name:", "B", "Bo", "Blank"},
-     {'B', 'o', 27, ' '}},
-    {"odds board: captions with their values, rows under the heading, the menu",
-     [](Machine& s) {
-       OddsBoard(s);
+     {"Ann's turn to bet, with 88 dollars 50 cents. Game 3 odds board. F1 to F6 bet: win, place, "
+      "show, quinela, perfecta, trifecta. Tab records, F9 quinela odds, F10 perfecta odds, Esc "
+      "ends betting. Alt+1 to 8 say a post, Alt+R every row.",
+      "Odds board."}},
+    {"odds board, full: every row",
+     [](SpokenScreen& s) {
+       DrawBoard(s, Board());
        s.ReadKeyCode();
      },
-     {kBoardWords}},
-    {"records board: counts and rates under their headings",
-     [](Machine& s) {
-       s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 1, 90, "  Post    Name    Games  Wins  Places  Shows   W%   T%");
-       const std::pair<int, const char*> cells[] = {{40, "1"},     {110, "Zabala"}, {240, "40"},
-                                                    {325, "12"},   {400, "5"},      {475, "3"},
-                                                    {535, "0.30"}, {590, "0.50"}};
-       for (const auto& [x, text] : cells) Write(s, 60, x, 110, text);
-       for (const auto& [x, text] : cells) Write(s, 60, x, 130, text);
-       Write(s, 60, 1, 283, "Tab - Show Odds");
-       s.ReadKeyCode();
-     },
-     {"Post 1, Zabala, games 40, wins 12, places 5, shows 3, win rate 0.30, top three rate 0.50. "
-      "Post 1, Zabala, games 40, wins 12, places 5, shows 3, win rate 0.30, top three rate 0.50. "
-      "Tab Show Odds"}},
-    {"post chooser: the prompt, then the highlighted row as it moves; a pick's mark is not said",
-     [](Machine& s) {
-       OddsBoard(s);
+     {"Game 3 odds board. Post 1, Zabala: win 6 to 1, place 2 to 1, show 8 to 5. Post 2, "
+      "Churruca: win 12 to 1, place 3 to 1, show 2 to 1. F1 to F6 bet: win, place, show, "
+      "quinela, perfecta, trifecta. Tab records, F9 quinela odds, F10 perfecta odds, Esc ends "
+      "betting."},
+     SpeechLevel::Full},
+    {"post chooser: the prompt, then the post as it moves",
+     [](SpokenScreen& s) {
+       DrawBoard(s, Board());
        s.ReadKeyCode();
        s.SetFillColour(0);
        s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 310, "Please select the first player you are betting on.");
-       OddsRow(s, 63, 1, "Zabala", 6, 2, 8, 5);
+       Write(s, 60, 1, 310, "Please select the player you are betting on to win.");
+       Write(s, 63, 110, 110, "Zabala");  // the row redrawn in the highlight
+       s.Report(PostHighlighted{{1, "Zabala"}});
        s.ReadKeyCode();
-       OddsRow(s, 2, 1, "Zabala", 6, 2, 8, 5);
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 310, "Please select the second player you are betting on.");
-       OddsRow(s, 63, 2, "Churruca", 12, 3, 2, 1);
-       s.ReadKeyCode();
-       OddsRow(s, 60, 2, "Churruca", 12, 3, 2, 1);
-       OddsRow(s, 63, 1, "Zabala", 6, 2, 8, 5);
+       s.Report(PostHighlighted{{2, "Churruca"}});
        s.ReadKeyCode();
      },
-     {kBoardWords,
-      "Please select the first player you are betting on. Post 1, Zabala, win 6 to 1, place 2 to "
-      "1, show 8 to 5",
-      "Please select the second player you are betting on. Post 2, Churruca, win 12 to 1, place 3 "
-      "to 1, show 2 to 1",
-      "Post 1, Zabala, win 6 to 1, place 2 to 1, show 8 to 5"}},
-    {"F9 grid: pairs of posts in turn, column by column as they stand in rows",
-     [](Machine& s) {
+     {"Game 3 odds board. F1 to F6 bet: win, place, show, quinela, perfecta, trifecta. Tab "
+      "records, F9 quinela odds, F10 perfecta odds, Esc ends betting. Alt+1 to 8 say a post, "
+      "Alt+R every row.",
+      "Please select the player you are betting on to win. Post 1, Zabala", "Post 2, Churruca"}},
+    {"pair screens: order is the whole perfecta",
+     [](SpokenScreen& s) {
        s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 220, 1, "Quinela Odds");
-       s.SetTextScale(1, 2, 1, 2);
-       Write(s, 60, 1, 60, "1/2: 42");
-       Write(s, 60, 1, 90, "1/3: 56");
-       Write(s, 60, 76, 90, "2/3: 50");
+       Write(s, 60, 220, 1, "Perfecta Odds");
+       s.Report(PairOddsShown{true, kPerfecta});
        Write(s, 60, 1, 300, "Press any key to continue.");
        s.ReadKeyCode();
      },
-     {"Quinela Odds. 1 and 2 at 42 to 1. 1 and 3 at 56 to 1, 2 and 3 at 50 to 1. Press any key "
-      "to continue."}},
-    {"F10 grid: a column that starts on the top row is not taken for the title's values",
-     [](Machine& s) {
+     {"Perfecta odds: 1 then 2 at 96 to 1 and 2 then 1 at 101 to 1. Press any key to continue."},
+     SpeechLevel::Full},
+    {"read-back by post and player, the answer's echo ahead of what the bet did",
+     [](SpokenScreen& s) {
        s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 220, 1, "Perfecta Odds");
-       s.SetTextScale(1, 2, 1, 2);
-       Write(s, 60, 76, 30, "2/1: 101");
-       Write(s, 60, 1, 60, "1/2: 42");
-       s.ReadKeyCode();
-     },
-     {"Perfecta Odds. 2 and 1 at 101 to 1. 1 and 2 at 42 to 1"}},
-    {"stake and read-back: digits as typed, the bet in words, the answer's echo ahead of the next "
-     "question",
-     [](Machine& s) {
-       OddsBoard(s);
-       s.ReadKeyCode();
-       s.SetFillColour(0);
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 310, "Please enter the amount you are betting: ");
-       s.ReadKeyCode();
-       Write(s, 60, 500, 310, "1");
-       s.ReadKeyCode();
-       Write(s, 60, 500, 310, "12");
-       s.ReadKeyCode();
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 300, "$   12.00 on Players 1 & 3 in a ");
-       Write(s, 60, 375, 300, "quinela.");
+       Write(s, 60, 1, 300, "$    3.00 on Players 2 & 1 in a ");
+       Write(s, 60, 375, 300, "perfecta.");
+       s.Report(BetReadBack{{BetKind::Perfecta, {{2, "Larrea"}, {1, "Zabala"}}, 3}});
        Write(s, 60, 1, 320, "Is this bet correct?");
        s.ReadKeyCode();
        Write(s, 60, 320, 320, "Y");
+       s.Report(BetTaken{{1, "Ann"}, {BetKind::Perfecta, {{2, "Larrea"}, {1, "Zabala"}}, 3}, 9700});
+       s.SetFillColour(0);
        s.FillBox(1, 290, 640, 350);
        Write(s, 60, 1, 320, "Do you wish to place another bet?");
        s.ReadKeyCode();
      },
-     {kBoardWords, "Please enter the amount you are betting:", "1", "12",
-      "12 dollars on Players 1 and 3 in a quinela. Is this bet correct?",
-      "Y. Do you wish to place another bet?"},
-     {' ', '1', '2', 13, 'y', 'n'}},
+     {"3 dollars perfecta, post 2, Larrea, then post 1, Zabala. Is this bet correct?",
+      "Y. Bet taken. Ann has 97 dollars. Do you wish to place another bet?"}},
     {"refusal: a message held by a pause is said though the next question erased it",
-     [](Machine& s) {
+     [](SpokenScreen& s) {
        s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 1, 300, "$  500.00 on Player 1 to ");
-       Write(s, 60, 350, 300, "win.");
+       s.Report(BetReadBack{{BetKind::Win, {{1, "Zabala"}}, 500}});
        Write(s, 60, 1, 320, "Is this bet correct?");
        s.ReadKeyCode();
        Write(s, 60, 320, 320, "Y");
@@ -301,107 +241,103 @@ const ScreenCase kScreens[] = {
        Write(s, 60, 1, 320, "Do you wish to place another bet?");
        s.ReadKeyCode();
      },
-     {"500 dollars on Player 1 to win. Is this bet correct?",
+     {"500 dollars on post 1, Zabala, to win. Is this bet correct?",
       "Y. You don't have enough money. Do you wish to place another bet?"},
+     SpeechLevel::Brief,
      {'y', 'n'}},
-    {"trifecta: its fixed stake, shown for a moment in the place of the read-back, is said first",
-     [](Machine& s) {
-       s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 1, 310, "Please select the player you are betting on to show.");
-       s.ReadKeyCode();
-       s.SetFillColour(0);
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 310, "The trifecta bet is $5.");
-       s.Wait(300);
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 300, "$    5.00 on Players 1, 3 & 4 in a trifecta. ");
-       Write(s, 60, 1, 320, "Is this bet correct?");
-       s.ReadKeyCode();
-     },
-     {"Please select the player you are betting on to show.",
-      "The trifecta bet is 5 dollars. 5 dollars on Players 1, 3 and 4 in a trifecta. Is this bet "
-      "correct?"}},
     {"a warning leads the next screen's words",
-     [](Machine& s) {
+     [](SpokenScreen& s) {
        s.Warn("Could not read hiscore.kst: Permission denied; it is left as it is");
        s.ClearScreen();
        Write(s, 63, 1, 1, "How many bettors? ");
        s.ReadKeyCode();
      },
      {"Could not read hiscore.kst: Permission denied; it is left as it is. How many bettors?"}},
-    {"closing board: the rows under the heading and the key to press",
-     [](Machine& s) {
-       s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 1, 90, "  Post    Name     Win Odds   Place Odds   Show Odds");
-       OddsRow(s, 60, 1, "Zabala", 9, 3, 1, 1);
-       Write(s, 60, 1, 310, "Press any key to continue.");
+    {"rally: the first point says who serves; each point its winner, his score and who comes on",
+     [](SpokenScreen& s) {
+       s.Report(PointReady{2, kThree, 7});
+       s.ReadKeyCode();
+       s.Report(BallCaught{});
+       s.Report(PointWon{{2, "Larrea"}, 1, 1, {3, "Churruca"}, false});
+       s.Report(PointReady{2, kThree, 7});
+       s.ReadKeyCode();
+       s.Report(PointWon{{2, "Larrea"}, 2, 3, {1, "Zabala"}, false});
+       s.Report(PointReady{2, kThree, 7});
        s.ReadKeyCode();
      },
-     {"Post 1, Zabala, win 9 to 1, place 3 to 1, show 1 to 1. Press any key to continue."}},
-    {"results: a post and name drawn as one text split into their columns; prices after",
-     [](Machine& s) {
-       s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
-       Write(s, 60, 1, 1, "Post Position   Name        Win        Place        Show");
-       Write(s, 60, 50, 50, "2          Larrea");
-       Write(s, 60, 300, 50, " 9 : 1");
-       Write(s, 60, 435, 50, " 3 : 1");
-       Write(s, 60, 575, 50, " 2 : 1");
-       Write(s, 60, 50, 100, "8          Echeverri");
-       Write(s, 60, 435, 100, " 2 : 1");
-       Write(s, 60, 575, 100, " 8 : 5");
-       Write(s, 60, 50, 150, "5          Salaberri");
-       Write(s, 60, 575, 150, " 9 : 5");
-       Write(s, 60, 1, 200, "Quinela (2-8):  30");
-       Write(s, 60, 1, 300, "Trifecta (2-8-5): 1490");
+     {"Post 1, Zabala serves to post 2, Larrea; 7 points to win. Any key plays a point; Alt+B "
+      "says the scoreboard.",
+      "Post 2, Larrea wins: 1 point. Post 3, Churruca on.",
+      "Post 2, Larrea wins 2: 3 points. Post 1, Zabala on."}},
+    {"rally, full: the point in detail and the whole scoreboard",
+     [](SpokenScreen& s) {
+       s.Report(PointWon{{2, "Larrea"}, 1, 1, {3, "Churruca"}, false});
+       s.Report(PointReady{2, kThree, 7});
        s.ReadKeyCode();
      },
-     {"Post 2, Larrea, win 9 to 1, place 3 to 1, show 2 to 1. Post 8, Echeverri, place 2 to 1, "
-      "show 8 to 5. Post 5, Salaberri, show 9 to 5. Quinela 2 and 8 at 30 to 1. Trifecta 2, 8 and "
-      "5: "
-      "1490"}},
-    {"settlement: the bettor, each bet read back with its payoff, the money left",
-     [](Machine& s) {
+     {"Post 2, Larrea wins the point: 1 point, 1 in all. Post 3, Churruca comes on. Game 2 "
+      "scoreboard: post 1, Zabala, 0 points, post 2, Larrea, 0 points and post 3, Churruca, 0 "
+      "points. 7 points to win."},
+     SpeechLevel::Full},
+    {"a game's end: its winner, the playoff explained, the placings, the results with a title",
+     [](SpokenScreen& s) {
+       s.Report(PointWon{{4, "Lazkano"}, 2, 7, {5, "Salaberri"}, true});
+       const ScoreLine tied[] = {{{5, "Salaberri"}, 3}, {{8, "Echeverri"}, 3}};
+       s.Report(PlayoffStarts{2, 3, tied, 1});
+       s.Report(PointReady{1, tied, 1});
+       s.ReadKeyCode();
+       s.Report(PointWon{{8, "Echeverri"}, 1, 4, {5, "Salaberri"}, true});
+       s.Report(GameWon{1, {{4, "Lazkano"}, {8, "Echeverri"}, {5, "Salaberri"}}});
        s.ClearScreen();
-       s.SetTextScale(7, 10, 7, 10);
+       ResultsShown results;
+       results.Game = 1;
+       results.Placed[0] = {4, "Lazkano"};
+       results.Placed[1] = {8, "Echeverri"};
+       results.Placed[2] = {5, "Salaberri"};
+       results.Win = {9, 1};
+       results.Place[0] = {3, 1};
+       results.Place[1] = {2, 1};
+       results.Show[0] = {2, 1};
+       results.Show[1] = {8, 5};
+       results.Show[2] = {9, 5};
+       results.Quinela = {4, 8, 30};
+       results.Perfecta = {4, 8, 61};
+       results.TrifectaDollars = 1490;
+       s.Report(results);
+       s.ReadKeyCode();
+     },
+     {"Post 4, Lazkano wins the game with 7 points. Playoff for second and third place between "
+      "post 5, Salaberri and post 8, Echeverri, tied on 3 points: one point decides. Post 5, "
+      "Salaberri serves to post 8, Echeverri; 1 point to win. Any key plays a point; Alt+B says "
+      "the scoreboard.",
+      "Post 8, Echeverri wins the playoff with 4 points. Game 1 placings: first post 4, Lazkano; "
+      "second post 8, Echeverri; third post 5, Salaberri. Results of game 1. First, post 4, "
+      "Lazkano: win 9 to 1, place 3 to 1, show 2 to 1. Second, post 8, Echeverri: place 2 to 1, "
+      "show 8 to 5. Third, post 5, Salaberri: show 9 to 5. Quinela 4 and 8 at 30 to 1. Perfecta "
+      "4 then 8 at 61 to 1. Trifecta 4 then 8 then 5 pays 1490 dollars."}},
+    {"settlement, the continue question's answer, the card's end and an empty table",
+     [](SpokenScreen& s) {
+       s.ClearScreen();
        s.DrawTextHere("Ann");
-       Write(s, 60, 1, 25, "$    5.00 on Players 2, 8 & 5 in a ");
-       Write(s, 60, 375, 25, "trifecta.  ");
-       Write(s, 60, 475, 25, "Payoff: $1490.05");
-       Write(s, 60, 1, 50, "You have $1583.55");
+       Write(s, 60, 1, 25, "$    5.00 on Players 2, 8 & 5 in a trifecta.");
+       s.Report(
+           BetSettled{{0, "Ann"},
+                      {BetKind::Trifecta, {{2, "Larrea"}, {8, "Echeverri"}, {5, "Salaberri"}}, 5},
+                      149000,
+                      158355});
        s.ReadKeyCode();
-       Write(s, 60, 1, 75, "$    1.00 on Player 3 to ");
-       Write(s, 60, 350, 75, "win.  ");
-       Write(s, 60, 475, 75, "Payoff: $0");
-       Write(s, 60, 1, 100, "You have $ 0.01");
-       s.ReadKeyCode();
-       s.ClearScreen();
-       s.DrawTextHere("Bob");
        Write(s, 60, 1, 320, "Do you wish to continue (Y/N)? ");
        s.ReadKeyCode();
-     },
-     {"Ann. 5 dollars on Players 2, 8 and 5 in a trifecta. Payoff: 1490 dollars 5 cents. You "
-      "have 1583 dollars 55 cents",
-      "1 dollar on Player 3 to win. Payoff: 0 dollars. You have 1 cent",
-      "Bob. Do you wish to continue (Y or N)?"}},
-    {"champions: names with their money; the empty places are not read",
-     [](Machine& s) {
+       s.Report(ContinueAnswered{' ', true});
        s.ClearScreen();
-       s.SetTextScale(2, 1, 2, 1);
        Write(s, 60, 25, 1, "Betting Champions");
-       s.SetTextScale(4, 5, 4, 5);
-       Write(s, 63, 150, 70, "Name");
-       Write(s, 63, 350, 70, "Money");
-       s.SetTextScale(3, 5, 3, 5);
-       Write(s, 63, 150, 100, "Bob                 ");
-       Write(s, 63, 350, 100, "   100.00");
-       Write(s, 63, 150, 125, "                    ");
-       Write(s, 63, 350, 125, "     0.00");
+       s.Report(ChampionsShown{});
        s.ReadKeyCode();
      },
-     {"Betting Champions. Name, Money. Bob 100 dollars"}},
+     {"Ann's bet, 5 dollars trifecta, post 2, Larrea, then post 8, Echeverri, then post 5, "
+      "Salaberri: pays 1490 dollars. Ann has 1583 dollars 55 cents.",
+      "Do you wish to continue (Y or N)?",
+      "Space is not yes. The card is over. Betting champions: the table is empty."}},
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* out) {
@@ -410,8 +346,9 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
 
 class SpokenScreens : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(SpokenScreens, SayTheirTextsAtEachKeyRead) {
-  EXPECT_THAT(Hear(GetParam().Draw, GetParam().Keys).Said, ElementsAreArray(GetParam().Words));
+TEST_P(SpokenScreens, SayTheirTextsAndEventsAtEachKeyRead) {
+  EXPECT_THAT(Hear(GetParam().Draw, GetParam().Level, GetParam().Keys).Said,
+              ElementsAreArray(GetParam().Words));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SpokenScreens, ::testing::ValuesIn(kScreens),
@@ -419,114 +356,104 @@ INSTANTIATE_TEST_SUITE_P(EachKind, SpokenScreens, ::testing::ValuesIn(kScreens),
                            return "case" + std::to_string(info.index);
                          });
 
-TEST(SpokenScreen, AChooserRedrawingItsHighlightOnTheZeroOfACursorKeySaysOnlyWhereItMoves) {
-  const auto chooser = [](Machine& s) {
-    s.ClearScreen();
-    s.SetTextScale(2, 1, 2, 1);
-    Write(s, 63, 1, 1, "How many bettors? ");
-    for (int n = 1; n <= 4; ++n) Write(s, n == 1 ? 63 : 60, 312, 65 * n, std::to_string(n));
-    int at = 1;
-    for (int read = 0; read < 6; ++read) {
-      const KeyCode key = s.ReadKeyCode();
-      Write(s, 60, 312, 65 * at, std::to_string(at));
-      if (key == 80) ++at;
-      Write(s, 63, 312, 65 * at, std::to_string(at));
-    }
-  };
-  // Down twice, then Space, which does not move the highlight: that is said again.
-  EXPECT_THAT(Hear(chooser, {0, 80, 0, 80, ' ', ' '}).Said,
-              ElementsAreArray({"How many bettors? 1. 2. 3. 4. 1", "2", "3", "3"}));
+TEST(SpokenScreen, ABriefPointIsAtMostTwentyWordsAndACatchIsACueNotWords) {
+  const Heard heard = Hear([](SpokenScreen& s) {
+    s.Report(PointReady{2, kThree, 7});
+    s.ReadKeyCode();
+    for (int i = 0; i < 3; ++i) s.Report(BallCaught{});
+    s.Report(PointWon{{2, "Echeverri"}, 2, 14, {3, "Salaberri"}, false});
+    s.Report(PointReady{2, kThree, 7});
+    s.ReadKeyCode();
+  });
+  ASSERT_EQ(heard.Said.size(), 2u);
+  EXPECT_LE(WordsIn(heard.Said[1]), 20) << heard.Said[1];
+  EXPECT_EQ(heard.Cues, 3);
+  EXPECT_EQ(heard.Urgency[1], Politeness::Assertive) << "a point won cuts off what was said";
+  EXPECT_EQ(heard.Urgency[0], Politeness::Polite) << "a description waits its turn";
 }
 
-// What a key that says the screen again says, at the last key read of each case.
-struct ViewCase {
-  const char* Kind;
-  std::function<void(Machine&)> Draw;
-  std::string Machine;
-};
-
-const ViewCase kViews[] = {
-    {"a chooser's highlight, said last; the row it left is read only in its place",
-     [](Machine& s) {
-       OddsBoard(s);
-       s.ReadKeyCode();
-       s.SetFillColour(0);
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 310, "Please select the first player you are betting on.");
-       OddsRow(s, 63, 1, "Zabala", 6, 2, 8, 5);
-       s.ReadKeyCode();
-       OddsRow(s, 60, 1, "Zabala", 6, 2, 8, 5);
-       OddsRow(s, 63, 2, "Churruca", 12, 3, 2, 1);
-       s.ReadKeyCode();
-       s.ReadKeyCode();  // a key the chooser does not take
-     },
-     std::string(kBoardWords) +
-         ". Please select the first player you are betting on. Post 2, Churruca, win 12 to 1, "
-         "place 3 to 1, show 2 to 1"},
-    {"a chooser highlighted as it appears: its choice said last",
-     [](Machine& s) {
-       BettorCountChooser(s);
-       s.ReadKeyCode();
-       s.ReadKeyCode();  // a key the chooser does not take
-     },
-     "How many bettors? 1. 2. 3. 4. 1"},
-    {"a stake as typed so far, after its prompt; a chosen row redrawn unmarked is no choice",
-     [](Machine& s) {
-       OddsBoard(s);
-       s.ReadKeyCode();
-       OddsRow(s, 63, 1, "Zabala", 6, 2, 8, 5);
-       s.ReadKeyCode();
-       OddsRow(s, 2, 1, "Zabala", 6, 2, 8, 5);
-       s.SetFillColour(0);
-       s.FillBox(1, 290, 640, 350);
-       Write(s, 60, 1, 310, "Please enter the amount you are betting: ");
-       s.ReadKeyCode();
-       Write(s, 60, 500, 310, "12");
-       s.ReadKeyCode();
-     },
-     std::string(kBoardWords) + ". Please enter the amount you are betting: 12"},
-    {"the text screen whole, not only its latest lines",
-     [](Machine& s) {
-       s.CloseGraphics();
-       s.ClearTextScreen();
-       s.WriteTextLine("Games are played to 7 points.");
-       s.ReadKeyCode();
-       s.WriteTextLine("Press any key to continue.");
-       s.ReadKeyCode();
-     },
-     "Games are played to 7 points. Press any key to continue."},
-    {"the point just played, then the scoreboard",
-     [](Machine& s) {
-       Scoreboard(s, {{"1 Zabala", 0}, {"2 Larrea", 0}});
-       s.ReadKeyCode();
-       Point(s, 1);
-       Scoreboard(s, {{"2 Larrea", 1}, {"1 Zabala", 0}});
-       s.ReadKeyCode();
-     },
-     "2 Larrea wins the point: 1 point, 1 in all. 1 Zabala comes on. Game 2, 2 Larrea, points 1, "
-     "points needed to win 7. 1 Zabala, points 0"},
-};
-
-void PrintTo(const ViewCase& c, std::ostream* out) {
-  *out << c.Kind;
+// What a key that says the screen again says: in full, whatever the level.
+TEST(SpokenScreen, TheScreenOnViewIsGivenInFullWithItsChoiceLast) {
+  const Heard heard = Hear([](SpokenScreen& s) {
+    DrawBoard(s, Board());
+    s.ReadKeyCode();
+    s.SetFillColour(0);
+    s.FillBox(1, 290, 640, 350);
+    Write(s, 60, 1, 310, "Please select the player you are betting on to win.");
+    s.Report(PostHighlighted{{1, "Zabala"}});
+    s.Report(PostHighlighted{{2, "Churruca"}});
+    s.ReadKeyCode();
+  });
+  EXPECT_EQ(
+      heard.Machine,
+      "Game 3 odds board. Post 1, Zabala: win 6 to 1, place 2 to 1, show 8 to 5. Post 2, "
+      "Churruca: win 12 to 1, place 3 to 1, show 2 to 1. F1 to F6 bet: win, place, show, "
+      "quinela, perfecta, trifecta. Tab records, F9 quinela odds, F10 perfecta odds, Esc ends "
+      "betting. Please select the player you are betting on to win. Post 2, Churruca: win "
+      "12 to 1, place 3 to 1, show 2 to 1");
 }
 
-class ScreensOnView : public ::testing::TestWithParam<ViewCase> {};
-
-TEST_P(ScreensOnView, AreGivenWholeAtEachKeyRead) {
-  EXPECT_EQ(Hear(GetParam().Draw).Machine, GetParam().Machine);
+TEST(SpokenScreen, QuestionsAreAnsweredFromWhatTheGameLastReported) {
+  std::vector<std::string> answers;
+  HeadlessScreen headless({' '});
+  SpokenScreen spoken(headless,
+                      {[&](std::string_view w, Politeness) { answers.emplace_back(w); }, {}, {}});
+  spoken.OpenGraphics();
+  spoken.Ask({SpeechAsk::Kind::Post, 1});
+  spoken.Ask({SpeechAsk::Kind::Scoreboard});
+  spoken.Report(Board());
+  spoken.Report(RecordsBoardShown{});
+  spoken.Report(PointReady{3, kThree, 7});
+  spoken.ReadKeyCode();
+  answers.clear();
+  spoken.Ask({SpeechAsk::Kind::Quinela});  // no pair asked yet
+  spoken.Ask({SpeechAsk::Kind::Post, 2});
+  spoken.Ask({SpeechAsk::Kind::Post, 1});
+  spoken.Ask({SpeechAsk::Kind::Perfecta});
+  spoken.Ask({SpeechAsk::Kind::Quinela});
+  spoken.Ask({SpeechAsk::Kind::Scoreboard});
+  EXPECT_THAT(answers, ElementsAreArray({
+                           "Ask for two posts first, with Alt and their numbers.",
+                           "Post 2, Churruca: win 12 to 1, place 3 to 1, show 2 to 1.",
+                           "Post 1, Zabala: win 6 to 1, place 2 to 1, show 8 to 5.",
+                           "Perfecta 2 then 1 at 101 to 1.",
+                           "Quinela 1 and 2 at 42 to 1.",
+                           "Game 3 scoreboard: post 1, Zabala, 0 points, post 2, Larrea, 0 "
+                           "points and post 3, Churruca, 0 points. 7 points to win.",
+                       }));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, ScreensOnView, ::testing::ValuesIn(kViews),
-                         [](const ::testing::TestParamInfo<ViewCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+TEST(SpokenScreen, TheHistoryStepsBackAndForthAndTheLevelChangesWhatFollows) {
+  std::vector<std::string> said;
+  HeadlessScreen headless(std::vector<KeyCode>(8, ' '));
+  SpokenScreen spoken(headless,
+                      {[&](std::string_view w, Politeness) { said.emplace_back(w); }, {}, {}});
+  spoken.OpenGraphics();
+  for (const char* text : {"One.", "Two.", "Three."}) {
+    spoken.ClearScreen();
+    spoken.DrawText(1, 1, text);
+    spoken.ReadKeyCode();
+  }
+  said.clear();
+  spoken.Ask({SpeechAsk::Kind::Older});
+  spoken.Ask({SpeechAsk::Kind::Older});
+  spoken.Ask({SpeechAsk::Kind::Older});  // the oldest stays
+  spoken.Ask({SpeechAsk::Kind::Newer});
+  spoken.Ask({SpeechAsk::Kind::Repeat});
+  spoken.Ask({SpeechAsk::Kind::Level, 0, SpeechLevel::Full});
+  spoken.Report(PointWon{{2, "Larrea"}, 1, 1, {3, "Churruca"}, false});
+  spoken.ReadKeyCode();
+  EXPECT_THAT(said, ElementsAreArray({"Two.", "One.", "One.", "Two.", "Two.", "Full speech.",
+                                      "Post 2, Larrea wins the point: 1 point, 1 in all. Post "
+                                      "3, Churruca comes on."}));
+  EXPECT_EQ(spoken.Level(), SpeechLevel::Full);
+}
 
 TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
   HeadlessScreen headless({' '});
   std::vector<std::string> said;
   std::string screen;
-  SpokenScreen spoken(headless, {[&](std::string_view w) { said.emplace_back(w); },
+  SpokenScreen spoken(headless, {[&](std::string_view w, Politeness) { said.emplace_back(w); },
                                  {},
                                  [&](std::string_view w) { screen.assign(w); }});
   spoken.ClearTextScreen();
@@ -546,47 +473,6 @@ TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
   EXPECT_EQ(screen, said.back()) << "the report is the screen on view, its error line once";
 }
 
-TEST(SpokenScreen, RallySaysEachPointsWinnerScoreAndNextPlayerThenTheLastPointsWinner) {
-  const Heard heard = Hear([](Machine& s) {
-    Scoreboard(s, {{"1 Zabala", 0}, {"2 Larrea", 0}, {"3 Churruca", 0}});
-    s.ReadKeyCode();
-    Point(s, 1);  // the receiver caught once: the server missed
-    Scoreboard(s, {{"2 Larrea", 1}, {"3 Churruca", 0}, {"1 Zabala", 0}});
-    s.ReadKeyCode();
-    Point(s, 2);  // two catches: the receiver missed
-    Scoreboard(s, {{"2 Larrea", 3}, {"1 Zabala", 0}, {"3 Churruca", 0}});
-    s.ReadKeyCode();
-    Point(s, 3);  // the receiver wins the game's last point; the results follow
-    s.ClearScreen();
-    Write(s, 60, 1, 300, "Press any key to continue.");
-    s.ReadKeyCode();
-  });
-  EXPECT_THAT(heard.Said,
-              ElementsAreArray(
-                  {"Game 2, 1 Zabala, points 0, points needed to win 7. 2 Larrea, points 0. 3 "
-                   "Churruca, points 0",
-                   "2 Larrea wins the point: 1 point, 1 in all. 3 Churruca comes on. Game 2, 2 "
-                   "Larrea, points 1, points needed to win 7. 3 Churruca, points 0. 1 Zabala, "
-                   "points 0",
-                   "2 Larrea wins the point: 2 points, 3 in all. 1 Zabala comes on. Game 2, 2 "
-                   "Larrea, points 3, points needed to win 7. 1 Zabala, points 0. 3 Churruca, "
-                   "points 0",
-                   "1 Zabala wins the last point. Press any key to continue."}));
-  EXPECT_EQ(heard.Cues, 6) << "one cue per catch";
-}
-
-TEST(SpokenScreen, PlayoffScoreboardAfterTheLastPointNamesItsWinnerByTheCatches) {
-  const Heard heard = Hear([](Machine& s) {
-    Scoreboard(s, {{"4 Lazkano", 6}, {"5 Salaberri", 3}, {"8 Echeverri", 3}});
-    s.ReadKeyCode();
-    Point(s, 0);  // no catch: the receiver missed the serve's rebound
-    Scoreboard(s, {{"5 Salaberri", 3}, {"8 Echeverri", 3}});
-    s.ReadKeyCode();
-  });
-  ASSERT_EQ(heard.Said.size(), 2u);
-  EXPECT_THAT(heard.Said[1], ::testing::StartsWith("4 Lazkano wins the last point. Game 2"));
-}
-
 TEST(SpokenWords, MoneyOddsPairsAndMenus) {
   const std::pair<const char*, const char*> cases[] = {
       {"$   12.00", "12 dollars"},
@@ -598,7 +484,6 @@ TEST(SpokenWords, MoneyOddsPairsAndMenus) {
       {"1/2: 42", "1 and 2 at 42 to 1"},
       {"3/5:  7", "3 and 5 at 7 to 1"},
       {"Quinela (2-8):  30", "Quinela 2 and 8 at 30 to 1"},
-      {"Perfecta (8-2): 112", "Perfecta 8 and 2 at 112 to 1"},
       {"Trifecta (2-8-5): 1490", "Trifecta 2, 8 and 5: 1490"},
       {"posts 12/3 and 1/23", "posts 12/3 and 1/23"},
       {"the folder /tmp/1/2", "the folder /tmp/1/2"},
@@ -615,6 +500,8 @@ TEST(SpokenWords, MoneyOddsPairsAndMenus) {
   EXPECT_EQ(SpokenAmount("   100.00"), "100 dollars");
   EXPECT_EQ(SpokenAmount("0.30"), "30 cents") << "an amount alone is money";
   EXPECT_EQ(SpokenAmount("2.0"), "2.0");
+  EXPECT_EQ(SpokenCents(158355), "1583 dollars 55 cents");
+  EXPECT_EQ(SpokenCents(0), "0 dollars");
 }
 
 }  // namespace
