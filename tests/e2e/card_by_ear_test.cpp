@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/card.h"
@@ -348,9 +349,10 @@ class ReworkedDrawing : public MachineDecorator {
 
 // Plays `plan` by ear; the player's keys and the words heard are in Ear.
 std::vector<std::string> PlayByEar(Player& player, bool reworked, int& code,
-                                   std::map<std::string, long long>& money) {
-  SpokenScreen spoken(player,
-                      {[&](std::string_view words, Politeness) { player.Hear(words); }, {}, {}});
+                                   std::map<std::string, long long>& money,
+                                   SpeechLevel level = SpeechLevel::Brief) {
+  SpokenScreen spoken(
+      player, {[&](std::string_view words, Politeness) { player.Hear(words); }, {}, {}}, level);
   player.Listen(spoken);
   ReworkedDrawing drawing(spoken, player);
   MemoryFiles files;
@@ -364,13 +366,13 @@ std::vector<std::string> PlayByEar(Player& player, bool reworked, int& code,
   return player.Heard;
 }
 
-class CardByEar : public ::testing::TestWithParam<CardPlan (*)()> {};
+class CardByEar : public ::testing::TestWithParam<std::tuple<CardPlan (*)(), SpeechLevel>> {};
 
 TEST_P(CardByEar, EndsWithTheMoneyTheBettorsExpect) {
-  Player player(GetParam()());
+  Player player(std::get<0>(GetParam())());
   int code = -1;
   std::map<std::string, long long> money;
-  PlayByEar(player, false, code, money);
+  PlayByEar(player, false, code, money, std::get<1>(GetParam()));
   ASSERT_EQ(code, 0);
   EXPECT_TRUE(player.CardOverHeard) << "the continue question's answer was not said";
   EXPECT_GE(player.Results, 1) << "the results were never heard";
@@ -380,8 +382,10 @@ TEST_P(CardByEar, EndsWithTheMoneyTheBettorsExpect) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, CardByEar,
-                         ::testing::Values(&EveryBet, &OneBettorOneBet, &FourBettors));
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CardByEar,
+    ::testing::Combine(::testing::Values(&EveryBet, &OneBettorOneBet, &FourBettors),
+                       ::testing::Values(SpeechLevel::Brief, SpeechLevel::Full)));
 
 TEST(CardByEarBrief, AOneBetCardIsSaidInAtMostSixHundredWordsAndEachPointInTwenty) {
   Player player(OneBettorOneBet());

@@ -41,10 +41,26 @@ xdotool key --window "$window" alt+r
 for _ in $(seq 100); do [ "$(spoken | wc -l)" -gt "$(wc -l <"$scratch/expected")" ] && break; sleep 0.1; done
 [ "$(spoken | tail -n 1)" = "Bettor 1, please enter your name: a" ] ||
   fail "Alt+R said \"$(spoken | tail -n 1)\", not the screen on view"
+# Every window key says what it did; a question of the speech is answered from what the game
+# reported, here nothing yet.
+said_after() {  # said_after KEY WORDS: KEY says WORDS
+  before=$(spoken | wc -l)
+  xdotool key --window "$window" "$1"
+  for _ in $(seq 100); do [ "$(spoken | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(spoken | tail -n 1)" = "$2" ] || fail "$1 said \"$(spoken | tail -n 1)\", not \"$2\""
+}
+said_after alt+m "sound off"
+said_after alt+m "sound on"
+said_after alt+p "paused"
+said_after alt+p "resumed"
+said_after alt+1 "Post 1 is not on a board yet."
+extra=5
+
 # Alt+S says that speech is off, and then nothing more.
 xdotool key --window "$window" alt+s
 press b
-[ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 2))" ] || fail "speech went on after Alt+S"
+[ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 2 + extra))" ] ||
+  fail "speech went on after Alt+S"
 [ "$(spoken | tail -n 1)" = "speech off" ] || fail "Alt+S said \"$(spoken | tail -n 1)\""
 grep -q '^speak = no' "$XDG_CONFIG_HOME/kestora/settings.conf" ||
   fail "Alt+S is not remembered: $(cat "$XDG_CONFIG_HOME/kestora/settings.conf")"

@@ -25,6 +25,7 @@ Settings Changed() {
   s.Muted = true;
   s.Volume = 3;
   s.Speak = true;
+  s.Detail = SpeechLevel::Full;
   return s;
 }
 
@@ -67,6 +68,7 @@ TEST(Settings, ALineNotUsedKeepsItsDefaultIsNamedWithItsReasonAndTheOthersStillC
       {"fullscreen = true",
        "gives fullscreen the value \"true\", which it does not take (yes or no)"},
       {"mute = YES", "gives mute the value \"YES\", which it does not take (yes or no)"},
+      {"speech = loud", "gives speech the value \"loud\", which it does not take (brief or full)"},
       {"display-mode = 16:9",
        "gives display-mode the value \"16:9\", which it does not take (4:3, square-pixels or "
        "whole-rows)"},
