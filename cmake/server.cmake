@@ -10,7 +10,9 @@ target_link_libraries(kestora_wire PUBLIC kestora_journal_format)
 file(GLOB KESTORA_SERVER_SOURCES CONFIGURE_DEPENDS src/server/*.cpp)
 list(FILTER KESTORA_SERVER_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(kestora_server_core STATIC ${KESTORA_SERVER_SOURCES})
-target_link_libraries(kestora_server_core PUBLIC kestora_wire Boost::headers Threads::Threads)
+find_library(HIREDIS_LIBRARY hiredis REQUIRED)
+target_link_libraries(kestora_server_core PUBLIC kestora_wire Boost::headers Threads::Threads
+                                                 ${HIREDIS_LIBRARY})
 
 add_executable(kestora-server src/server/server_main.cpp)
 target_link_libraries(kestora-server PRIVATE kestora_server_core)

@@ -9,7 +9,7 @@ list(FILTER KESTORA_TEST_SOURCES EXCLUDE REGEX "/tests/(fuzz|web|soak|window_pro
 add_executable(kestora_tests ${KESTORA_TEST_SOURCES})
 target_include_directories(kestora_tests PRIVATE tests)
 target_link_libraries(kestora_tests PRIVATE kestora_headless_backend kestora_sdl_backend
-                                            kestora_server_core GTest::gmock
+                                            kestora_server_core kestora_table GTest::gmock
                                             GTest::gtest_main nlohmann_json::nlohmann_json)
 target_compile_definitions(kestora_tests PRIVATE
   KESTORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -17,12 +17,16 @@ namespace {
 constexpr std::string_view kSuffix = ".table";
 constexpr std::size_t kEntryHead = 5;
 
-std::string Entry(char tag, std::string_view bytes) {
+}  // namespace
+
+std::string TableEntry(char tag, std::string_view bytes) {
   std::string out(1, tag);
   const auto size = static_cast<std::uint32_t>(bytes.size());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
   return out.append(bytes);
 }
+
+namespace {
 
 std::string_view AsText(const std::uint8_t* bytes, std::size_t size) {
   return {reinterpret_cast<const char*>(bytes), size};
@@ -49,8 +53,9 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
   return got == 0;
 }
 
-// Applies one entry to the table; false when it makes no sense.
-bool Apply(TableRecordSet& table, char tag, std::string_view bytes, bool first) {
+}  // namespace
+
+bool ApplyTableEntry(TableRecordSet& table, char tag, std::string_view bytes, bool first) {
   if (first != (tag == 'N')) return false;
   switch (tag) {
     case 'N':
@@ -79,8 +84,6 @@ bool Apply(TableRecordSet& table, char tag, std::string_view bytes, bool first) 
   }
 }
 
-}  // namespace
-
 std::optional<TableRecordSet> ReadTableFile(const wire::TableId& id, std::string_view bytes,
                                             std::size_t* whole) {
   const std::size_t length = bytes.size();
@@ -93,7 +96,8 @@ std::optional<TableRecordSet> ReadTableFile(const wire::TableId& id, std::string
       size |= std::uint32_t{static_cast<std::uint8_t>(bytes[1 + static_cast<std::size_t>(i)])}
               << (8 * i);
     if (bytes.size() - kEntryHead < size) break;  // cut short at the end
-    if (!Apply(table, bytes[0], bytes.substr(kEntryHead, size), first)) return std::nullopt;
+    if (!ApplyTableEntry(table, bytes[0], bytes.substr(kEntryHead, size), first))
+      return std::nullopt;
     first = false;
     bytes.remove_prefix(kEntryHead + size);
   }
@@ -148,7 +152,7 @@ void DiskKeeper::Write(const wire::TableId& table, char tag, std::string_view by
   const std::string path = PathOf(table);
   const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT | O_EXCL : 0);
   const int fd = ::open(path.c_str(), flags, 0600);
-  bool ok = fd >= 0 && WriteAll(fd, Entry(tag, bytes)) && ::fdatasync(fd) == 0;
+  bool ok = fd >= 0 && WriteAll(fd, TableEntry(tag, bytes)) && ::fdatasync(fd) == 0;
   if (fd >= 0) ok = ::close(fd) == 0 && ok;
   if (ok && create) {
     // The new name must survive a power cut too.

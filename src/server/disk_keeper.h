@@ -36,6 +36,11 @@ class DiskKeeper : public TableKeeper {
   std::function<void(const std::string&)> complain_;
 };
 
+// One entry of a table's file (or of its Redis stream) encoded, and applied to the table as it
+// is read back: false when it makes no sense there (`first`: the table's first entry).
+std::string TableEntry(char tag, std::string_view bytes);
+bool ApplyTableEntry(TableRecordSet& table, char tag, std::string_view bytes, bool first);
+
 // Reads a table file's bytes: nullopt when damaged before its last entry. `whole` receives the
 // length of its whole entries.
 std::optional<TableRecordSet> ReadTableFile(const wire::TableId& id, std::string_view bytes,

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "server/disk_keeper.h"
+#include "server/redis_keeper.h"
 #include "server/table_hall.h"
 #include "server/web_server.h"
 
@@ -28,13 +30,16 @@ constexpr const char* kUsage =
     "  --port N        the port (default 8000; 0 picks a free one)\n"
     "  --bind ADDRESS  the address to listen on (default 127.0.0.1)\n"
     "  --site FOLDER   the page's site (make web builds build-web/site)\n"
-    "  --data FOLDER   keep the tables there, so a restart loses none (default: in memory)\n";
+    "  --data FOLDER   keep the tables there, so a restart loses none (default: in memory)\n"
+    "  --redis URL     keep the tables in Redis (redis://HOST:PORT), shared by every server\n"
+    "                  process given the same URL; those processes may share one --port\n";
 
 struct Options {
   unsigned short Port = 8000;
   std::string Bind = "127.0.0.1";
   std::string Site;
   std::string Data;
+  std::string Redis;
 };
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -56,6 +61,8 @@ std::optional<Options> Parse(int argc, char** argv) {
       options.Site = value;
     } else if (arg == "--data") {
       options.Data = value;
+    } else if (arg == "--redis") {
+      options.Redis = value;
     } else {
       return std::nullopt;
     }
@@ -88,16 +95,35 @@ void Complain(const std::string& line) {
 }
 
 int Serve(const Options& options) {
+  if (!options.Data.empty() && !options.Redis.empty()) {
+    Complain("--data and --redis exclude one another");
+    return 64;
+  }
   std::optional<DiskKeeper> disk;
+  std::unique_ptr<RedisKeeper> redis;
   NoKeeper memory;
   if (!options.Data.empty()) disk.emplace(options.Data, Complain);
-  TableKeeper& keeper = disk ? static_cast<TableKeeper&>(*disk) : memory;
+  if (!options.Redis.empty()) {
+    const std::optional<RedisAddress> address = ParseRedisUrl(options.Redis);
+    if (!address) {
+      Complain("--redis " + options.Redis + ": not a redis://HOST:PORT address");
+      return 64;
+    }
+    kestora::wire::Token mark{};
+    RandomBytes(mark.data(), mark.size());
+    redis = RedisKeeper::Connect(*address, mark, Complain);
+    if (!redis) return 69;
+  }
+  TableKeeper& keeper = disk    ? static_cast<TableKeeper&>(*disk)
+                        : redis ? static_cast<TableKeeper&>(*redis)
+                                : memory;
   TableHall hall(keeper, RandomBytes);
   if (disk) {
     for (TableRecordSet& table : disk->LoadAll()) hall.Restore(std::move(table));
   }
 
   asio::io_context io(1);
+  if (redis) redis->Listen(hall, io);
   boost::system::error_code error;
   const auto address = asio::ip::make_address(options.Bind, error);
   if (error) {
@@ -107,7 +133,7 @@ int Serve(const Options& options) {
   std::optional<WebServer> server;
   try {
     server.emplace(io, asio::ip::tcp::endpoint(address, options.Port), hall,
-                   WebServerOptions{options.Site});
+                   WebServerOptions{options.Site, 200, 400, redis != nullptr});
   } catch (const boost::system::system_error& failure) {
     Complain("cannot listen on " + options.Bind + ":" + std::to_string(options.Port) + " (" +
              failure.code().message() + ")");

@@ -46,6 +46,7 @@ void TableHall::Leave(Device& device) {
     case wire::Role::Host:
       table.Host = nullptr;
       Broadcast(table, wire::HostPresentMessage(false));
+      keeper_.HostPresent(table.Kept.Id, false);
       break;
     case wire::Role::Seat:
       table.Seats[wire::SeatIndex(place->second.Seat)] = nullptr;
@@ -149,6 +150,7 @@ void TableHall::Seat(Device& device, Table& table, wire::Role who, int seat,
     TellHostSeats(table);
     if (table.Kept.Finished) device.Send(wire::EndMessage());
     Broadcast(table, wire::HostPresentMessage(true), &device);
+    keeper_.HostPresent(table.Kept.Id, true);
     return;
   }
   SendStream(device, table, held);
@@ -176,9 +178,11 @@ void TableHall::Act(Device& device, const Place& place, const wire::ClientMessag
       return Finish(table);
     case wire::ClientKind::Key:
       if (place.Who != wire::Role::Seat) return device.Close("only a seat types");
-      if (table.Host != nullptr)
-        table.Host->Send(wire::SeatKeyMessage(place.Seat, message.KeyCode, message.Offset));
-      return;
+      if (table.Host == nullptr) {
+        keeper_.SeatKey(table.Kept.Id, place.Seat, message.KeyCode, message.Offset);
+        return;
+      }
+      return table.Host->Send(wire::SeatKeyMessage(place.Seat, message.KeyCode, message.Offset));
     default:
       return device.Close("a device says who it is once");
   }
@@ -211,8 +215,50 @@ void TableHall::Finish(Table& table) {
 }
 
 TableHall::Table* TableHall::Find(const wire::TableId& id) {
+  auto found = tables_.find(id);
+  if (found == tables_.end()) {
+    std::optional<TableRecordSet> kept = keeper_.Load(id);
+    if (!kept) return nullptr;
+    Restore(std::move(*kept));
+    found = tables_.find(id);
+  }
+  return found->second.get();
+}
+
+void TableHall::RemoteSeatTaken(const wire::TableId& id, int seat, const wire::Token& token) {
   const auto found = tables_.find(id);
-  return found == tables_.end() ? nullptr : found->second.get();
+  if (found == tables_.end() || seat < 1 || seat > wire::kSeats) return;
+  found->second->Kept.SeatTokens[wire::SeatIndex(seat)] = token;
+  TellHostSeats(*found->second);
+}
+
+void TableHall::RemoteAppended(const wire::TableId& id, std::string_view records) {
+  const auto found = tables_.find(id);
+  if (found == tables_.end()) return;
+  Table& table = *found->second;
+  const auto offset = static_cast<std::uint32_t>(table.Kept.Records.size());
+  table.Kept.Records.append(records);
+  Broadcast(table, wire::StreamMessage(offset, records), table.Host);
+}
+
+void TableHall::RemoteFinished(const wire::TableId& id) {
+  const auto found = tables_.find(id);
+  if (found == tables_.end() || found->second->Kept.Finished) return;
+  found->second->Kept.Finished = true;
+  Broadcast(*found->second, wire::EndMessage(), found->second->Host);
+}
+
+void TableHall::RemoteSeatKey(const wire::TableId& id, int seat, std::uint8_t key,
+                              std::uint32_t at) {
+  const auto found = tables_.find(id);
+  if (found == tables_.end() || found->second->Host == nullptr) return;
+  found->second->Host->Send(wire::SeatKeyMessage(seat, key, at));
+}
+
+void TableHall::RemoteHostPresent(const wire::TableId& id, bool present) {
+  const auto found = tables_.find(id);
+  if (found == tables_.end() || found->second->Host != nullptr) return;
+  Broadcast(*found->second, wire::HostPresentMessage(present));
 }
 
 void TableHall::Broadcast(Table& table, const std::string& message, const Device* except) {

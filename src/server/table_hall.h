@@ -41,7 +41,9 @@ struct TableRecordSet {
   bool Finished = false;
 };
 
-// Where tables are kept beyond the process (disk, or nothing). Each call is one change to keep.
+// Where tables are kept beyond the process (disk, Redis, or nothing). Each call is one change to
+// keep. A keeper shared by several server processes also loads the tables others made and passes
+// on what does not last: a seat's key for a host connected elsewhere, the host's coming and going.
 class TableKeeper {
  public:
   virtual ~TableKeeper() = default;
@@ -49,6 +51,10 @@ class TableKeeper {
   virtual void SeatTaken(const wire::TableId& table, int seat, const wire::Token& token) = 0;
   virtual void Appended(const wire::TableId& table, std::string_view records) = 0;
   virtual void Finished(const wire::TableId& table) = 0;
+  virtual std::optional<TableRecordSet> Load(const wire::TableId&) { return std::nullopt; }
+  virtual void SeatKey(const wire::TableId&, int /*seat*/, std::uint8_t /*key*/,
+                       std::uint32_t /*at*/) {}
+  virtual void HostPresent(const wire::TableId&, bool) {}
 };
 
 using RandomFill = std::function<void(std::uint8_t* bytes, std::size_t size)>;
@@ -66,6 +72,15 @@ class TableHall {
   void Leave(Device& device);
 
   std::size_t TableCount() const { return tables_.size(); }
+  // Whether the table is held here (loaded or made by this process).
+  bool Holds(const wire::TableId& id) const { return tables_.count(id) != 0; }
+
+  // What another server process did at a table held here, as its keeper reports it.
+  void RemoteSeatTaken(const wire::TableId& id, int seat, const wire::Token& token);
+  void RemoteAppended(const wire::TableId& id, std::string_view records);
+  void RemoteFinished(const wire::TableId& id);
+  void RemoteSeatKey(const wire::TableId& id, int seat, std::uint8_t key, std::uint32_t at);
+  void RemoteHostPresent(const wire::TableId& id, bool present);
 
  private:
   struct Table {

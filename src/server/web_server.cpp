@@ -222,7 +222,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 struct WebServer::Listener : std::enable_shared_from_this<WebServer::Listener> {
   Listener(asio::io_context& io, const tcp::endpoint& where, TableHall& hall,
            WebServerOptions options)
-      : acceptor(io, where), hall(hall), options(std::move(options)) {}
+      : acceptor(io), hall(hall), options(std::move(options)) {
+    acceptor.open(where.protocol());
+    acceptor.set_option(tcp::acceptor::reuse_address(true));
+    if (this->options.SharePort) {
+      acceptor.set_option(asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>(true));
+    }
+    acceptor.bind(where);
+    acceptor.listen();
+  }
 
   void AcceptNext() {
     acceptor.async_accept([self = shared_from_this()](beast::error_code error, tcp::socket socket) {

@@ -16,6 +16,9 @@ struct WebServerOptions {
   std::string SiteFolder;  // "" when the page is not built: requests for it get 404
   double MessagesPerSecond = 200;
   double MessageBurst = 400;
+  // Several server processes may listen on the port at once (SO_REUSEPORT): the kernel shares
+  // the connections out, and when one process ends its devices connect again to another.
+  bool SharePort = false;
 };
 
 class WebServer {

@@ -5,11 +5,14 @@
 # the second seat's device stops and the server is killed; the server is started again on its
 # folder, the seat comes back with its token, catches up and the card goes on to its end. A
 # watcher that joins after the end sees the same card.
+# With a third argument "redis", the tables are kept in a Redis of the test's own, two server
+# processes share the port, and the one killed mid-card is not started again: the card goes on
+# through the other.
 set -u
-build=$(cd "$1" && pwd) source=$(cd "$2" && pwd)
+build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) mode=${3:-disk}
 runner=$build/kestora-headless
 server=$build/kestora-server
-KESTORA_TEST_SEED=0  # fixed keys and clock
+# Keys and clock are fixed; the seed picks the port of the test's own Redis.
 . "$source/tests/scripts/lib/common.sh"
 work=$scratch
 failures=0
@@ -34,8 +37,31 @@ first_line() {
   head -1 "$1"
 }
 start_server() {  # start_server PORT
-  "$server" --port "$1" --data "$work/tables" >"$work/server.out" 2>>"$work/server.err" &
+  if [ "$mode" = redis ]; then
+    "$server" --port "$1" --redis "redis://127.0.0.1:$redis_port" >"$work/server.out" \
+      2>>"$work/server.err" &
+  else
+    "$server" --port "$1" --data "$work/tables" >"$work/server.out" 2>>"$work/server.err" &
+  fi
   server_pid=$!
+}
+# A Redis of the test's own on loopback, with no disk files, on a port from the seed.
+start_redis() {
+  mkdir -p "$work/redis"
+  for try in 0 1 2 3 4 5 6 7; do
+    redis_port=$((20000 + (seed + try * 7919) % 40000))
+    redis-server --port $redis_port --bind 127.0.0.1 --save "" --appendonly no --dir "$work/redis" \
+      >"$work/redis.log" 2>&1 &
+    redis_pid=$!
+    for _ in $(seq 100); do
+      redis-cli -p $redis_port ping 2>/dev/null | grep -q PONG && return 0
+      kill -0 $redis_pid 2>/dev/null || break
+      sleep 0.05
+    done
+    kill $redis_pid 2>/dev/null
+  done
+  fail "no Redis could be started: $(cat "$work/redis.log")"
+  exit 1
 }
 
 cd "$work" || exit 1
@@ -49,10 +75,17 @@ echo "'Bo Enter" >bo-first.keys
 echo "F2 Down Enter '20 Enter 'y 'n Esc 'n F1 Down Down Down Enter '40 Enter 'y 'n" >bo-rest.keys
 clock=09:14:15.25
 
+[ "$mode" = redis ] && start_redis
 start_server 0
 url=$(first_line server.out)
 port=${url##*:}
 port=${port%/}
+if [ "$mode" = redis ]; then
+  first_server=$server_pid
+  start_server "$port"
+  first_line server.out >/dev/null
+  server_pid=$first_server
+fi
 "$runner" --host "$url" --seats 2 --keys host.keys --dir host --clock $clock \
   --transcript host.tr >host.out 2>host.err &
 host=$!
@@ -77,7 +110,7 @@ watcher=$!
 finish $bo; [ $code = 120 ] || fail "the first seat run of Bo: $(cat bo.err)"
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null
-start_server "$port"
+[ "$mode" = redis ] || start_server "$port"
 "$runner" --join "$link" --keys bo-rest.keys --dir bo --transcript bo.tr >/dev/null 2>>bo.err &
 bo=$!
 
@@ -102,6 +135,11 @@ for folder in al bo watcher late; do
   others=$(ls -A $folder | grep -v '^kestora.seat$')
   [ -z "$others" ] || fail "$folder got files of the card: $others"
 done
-[ "$(ls tables | wc -l)" = 1 ] || fail "the server's folder: $(ls tables)"
-[ "$failures" -eq 0 ] && echo "table_card: ok"
+if [ "$mode" = redis ]; then
+  kept=$(redis-cli -p $redis_port --scan --pattern 'kestora:table:*' | wc -l)
+  [ "$kept" = 1 ] || fail "Redis holds $kept tables"
+else
+  [ "$(ls tables | wc -l)" = 1 ] || fail "the server's folder: $(ls tables)"
+fi
+[ "$failures" -eq 0 ] && echo "table_card ($mode): ok"
 exit "$failures"
