@@ -4,7 +4,9 @@
 // a reloaded or reopened page resumes it where it stopped.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "app/card.h"
 #include "app/machine_stack.h"
@@ -86,6 +88,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kestora_check_upload() {
     page_reject_upload(result.Message.View().data(), static_cast<int>(result.Message.size()));
   }
   return result.Code;
+}
+
+// Memory the page's program cannot get ends it at once, as the std::bad_alloc nothing catches
+// would: the allocation then throws nothing, so the code that allocates needs no path to unwind
+// through, which keeps the download smaller.
+void* operator new(std::size_t size) {
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  std::abort();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
 }
 
 int main() {
