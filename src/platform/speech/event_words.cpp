@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view kBoardKeys =
     "F1 to F6 bet: win, place, show, quinela, perfecta, trifecta. Tab records, F9 quinela odds, "
     "F10 perfecta odds, Esc ends betting";
+constexpr std::string_view kBriefBoardKeys =
+    "F1 to F6 bet, Tab records, F9 and F10 pair odds, Esc ends betting";
 constexpr std::string_view kAskHint = "Alt+1 to 8 say a post, Alt+R every row";
 
 // "post 3, Churruca"
@@ -115,9 +117,11 @@ EventSaid EventWords::Say(const PointReady& e, SpeechLevel level) {
   const std::string full = ScoreboardWords(e.Game, e.Board, e.PointsToWin);
   std::string words;
   if (std::exchange(new_round_, false) && e.Board.size() >= 2) {
-    words = Capital(SeatWords(e.Board[0].Player)) + " serves to " + SeatWords(e.Board[1].Player) +
-            "; " + Counted(e.PointsToWin, "point", "points") +
-            " to win. Any key plays a point; Alt+B says the scoreboard.";
+    words = Capital(SeatWords(e.Board[0].Player)) + " serves to " + SeatWords(e.Board[1].Player);
+    // A playoff has said what wins it.
+    words += in_playoff_ ? "." : "; " + Counted(e.PointsToWin, "point", "points") + " to win.";
+    if (!rally_told_) words += " Any key plays a point; Alt+B says the scoreboard.";
+    rally_told_ = true;
   }
   if (level == SpeechLevel::Full) words = full;
   return {words, Politeness::Polite, true, full};
@@ -139,11 +143,17 @@ EventSaid EventWords::Say(const PointWon& e, SpeechLevel level) {
   return {words, Politeness::Assertive, false, words};
 }
 
-EventSaid EventWords::Say(const PlayoffStarts& e, SpeechLevel) {
+EventSaid EventWords::Say(const PlayoffStarts& e, SpeechLevel level) {
   new_round_ = true;
   in_playoff_ = true;
-  std::string words = "Playoff for " + PlacesWords(e.First, e.Last) + " between " +
-                      Listed(e.Entrants, [](const ScoreLine& l) { return SeatWords(l.Player); });
+  std::string words = "Playoff for " + PlacesWords(e.First, e.Last);
+  // Many entrants are named by the scoreboard (Alt+B), and the first two by the serve.
+  if (level == SpeechLevel::Brief && e.Entrants.size() > 3) {
+    words += " among " + std::to_string(e.Entrants.size()) + " players";
+  } else {
+    words +=
+        " between " + Listed(e.Entrants, [](const ScoreLine& l) { return SeatWords(l.Player); });
+  }
   if (!e.Entrants.empty()) {
     words += ", tied on " + Counted(e.Entrants[0].Points, "point", "points");
   }
@@ -206,7 +216,7 @@ EventSaid EventWords::Say(const OddsBoardShown& e, SpeechLevel level) {
     } else if (full == last_board_) {
       words = "Odds board.";
     } else {
-      words = Capital(game) + " odds board. " + std::string(kBoardKeys) + ". " +
+      words = Capital(game) + " odds board. " + std::string(kBriefBoardKeys) + ". " +
               std::string(kAskHint) + ".";
     }
   }

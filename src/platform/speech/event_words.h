@@ -82,7 +82,8 @@ class EventWords {
   std::string last_board_;     // the words of the board shown last in full, to say it once
   bool new_round_ = true;      // the next point starts a game or a playoff round
   bool in_playoff_ = false;
-  int asked_[2] = {0, 0};  // the last two posts asked, older first
+  bool rally_told_ = false;  // the keys of the rally have been said
+  int asked_[2] = {0, 0};    // the last two posts asked, older first
 };
 
 }  // namespace kestora

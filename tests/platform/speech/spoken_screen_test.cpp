@@ -159,7 +159,8 @@ const ScreenCase kScreens[] = {
        s.ReadKeyCode();
        s.ReadKeyCode();  // a digit, which a name does not take: nothing
      },
-     {"Bettor 2, please enter your name:", "Cap B", "Space", "Erased space, B", "Erased cap B, blank"}},
+     {"Bettor 2, please enter your name:", "Cap B", "Space", "Erased space, B",
+      "Erased cap B, blank"}},
     {"odds board, brief: its name and how to hear more, never its rows; unchanged, once",
      [](SpokenScreen& s) {
        s.Report(TurnStarts{3, {1, "Ann"}, 8850});
@@ -168,9 +169,8 @@ const ScreenCase kScreens[] = {
        DrawBoard(s, Board());  // back from a pair screen
        s.ReadKeyCode();
      },
-     {"Ann's turn to bet, with 88 dollars 50 cents. Game 3 odds board. F1 to F6 bet: win, place, "
-      "show, quinela, perfecta, trifecta. Tab records, F9 quinela odds, F10 perfecta odds, Esc "
-      "ends betting. Alt+1 to 8 say a post, Alt+R every row.",
+     {"Ann's turn to bet, with 88 dollars 50 cents. Game 3 odds board. F1 to F6 bet, Tab "
+      "records, F9 and F10 pair odds, Esc ends betting. Alt+1 to 8 say a post, Alt+R every row.",
       "Odds board."}},
     {"odds board, full: every row",
      [](SpokenScreen& s) {
@@ -195,9 +195,8 @@ const ScreenCase kScreens[] = {
        s.Report(PostHighlighted{{2, "Churruca"}});
        s.ReadKeyCode();
      },
-     {"Game 3 odds board. F1 to F6 bet: win, place, show, quinela, perfecta, trifecta. Tab "
-      "records, F9 quinela odds, F10 perfecta odds, Esc ends betting. Alt+1 to 8 say a post, "
-      "Alt+R every row.",
+     {"Game 3 odds board. F1 to F6 bet, Tab records, F9 and F10 pair odds, Esc ends betting. "
+      "Alt+1 to 8 say a post, Alt+R every row.",
       "Please select the player you are betting on to win. Post 1, Zabala", "Post 2, Churruca"}},
     {"pair screens: order is the whole perfecta",
      [](SpokenScreen& s) {
@@ -308,8 +307,7 @@ const ScreenCase kScreens[] = {
      },
      {"Post 4, Lazkano wins the game with 7 points. Playoff for second and third place between "
       "post 5, Salaberri and post 8, Echeverri, tied on 3 points: one point decides. Post 5, "
-      "Salaberri serves to post 8, Echeverri; 1 point to win. Any key plays a point; Alt+B says "
-      "the scoreboard.",
+      "Salaberri serves to post 8, Echeverri. Any key plays a point; Alt+B says the scoreboard.",
       "Post 8, Echeverri wins the playoff with 4 points. Game 1 placings: first post 4, Lazkano; "
       "second post 8, Echeverri; third post 5, Salaberri. Results of game 1. First, post 4, "
       "Lazkano: win 9 to 1, place 3 to 1, show 2 to 1. Second, post 8, Echeverri: place 2 to 1, "
