@@ -91,6 +91,8 @@ bench: deps build-release web
 	  kestora-minimal-window kestora-minimal-frames
 	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS) --target kestora-one-frame
 	sh bench/run.sh build/release build-web
+	cmake --build build/release -j $(JOBS) --target kestora-table-load kestora-server kestora-headless
+	sh bench/tables.sh build/release
 
 # The Debian package: build/release/kestora_<version>_amd64.deb
 .PHONY: package

@@ -30,7 +30,13 @@ class Reader {
   }
   std::array<std::uint8_t, kIdSize> Id() {
     std::array<std::uint8_t, kIdSize> id{};
-    for (auto& b : id) b = Byte();
+    if (Left() < kIdSize) {
+      Fail();
+      at_ = bytes_.size();
+      return id;
+    }
+    std::memcpy(id.data(), bytes_.data() + at_, kIdSize);
+    at_ += kIdSize;
     return id;
   }
   std::string_view Rest() {
