@@ -65,6 +65,7 @@ int PlayCard(const WebOptions& options, DataFiles& files, JournalStore& journal_
            },
        .JournalProblem = [&](const std::string& problem) { screen->Warn(problem); },
        .StartJournalLater = [&] { screen->ShowFrame(); }});
+  screen->OnSpeechAsk([&](const SpeechAsk& ask) { stack.Spoken()->Ask(ask); });
   page_card_started();
   Random random;
   Run run{stack.Io(), stack.Files(), random};

@@ -34,4 +34,9 @@ struct SpeechAsk {
   SpeechLevel Level = SpeechLevel::Brief;  // for Level: the level from now on
 };
 
+// A question as a page hands it over with the keys: kSpeechAskCodes + 16 * kind + post (the
+// level's number for Level). Nothing for any other code.
+constexpr int kSpeechAskCodes = 256;
+std::optional<SpeechAsk> SpeechAskOfCode(int code);
+
 }  // namespace kestora

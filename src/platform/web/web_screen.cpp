@@ -111,7 +111,10 @@ GameClock::Duration WebScreen::GameNow() {
 
 KeyCode WebScreen::ReadKeyCode() {
   if (FramePending()) Present();
-  const int code = page_next_key();
+  int code = page_next_key();
+  for (std::optional<SpeechAsk> ask; (ask = SpeechAskOfCode(code)); code = page_next_key()) {
+    if (ask_) ask_(*ask);
+  }
   if (code < 0) throw RunEnd{kCardAbandoned};
   virtual_ms_ += options_.KeyMs;
   wait_deadline_ = GameNow();

@@ -6,8 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/raster/raster_screen.h"
+#include "platform/speech/speech_level.h"
 #include "platform/timing/game_clock.h"
 
 namespace kestora {
@@ -42,12 +44,16 @@ class WebScreen : public RasterScreen {
   // Moves the fixed clock on by `ms`, as if that time had passed in an earlier run of the same
   // card (the resumed card's replay).
   void SkipAhead(std::int64_t ms) { virtual_ms_ += ms; }
+  // The speech's questions the page hands over with its keys (platform/speech/speech_level.h),
+  // answered by `ask` while the game waits for a key; they never reach the game.
+  void OnSpeechAsk(std::function<void(const SpeechAsk&)> ask) { ask_ = std::move(ask); }
   // Puts the frame drawn so far on the page, when it is not there yet.
   void ShowFrame() {
     if (FramePending()) Present();
   }
 
  private:
+  std::function<void(const SpeechAsk&)> ask_;
   // steady_clock's time points, read without std::chrono::steady_clock::now(), which throws a
   // system_error when the clock cannot be read and so links that library (and printf) for a
   // clock the browser always has.

@@ -447,6 +447,22 @@ TEST(SpokenScreen, TheHistoryStepsBackAndForthAndTheLevelChangesWhatFollows) {
   EXPECT_EQ(spoken.Level(), SpeechLevel::Full);
 }
 
+TEST(SpeechAskCodes, APageHandsOverEachQuestionAsOneCodeAboveTheKeys) {
+  using Kind = SpeechAsk::Kind;
+  EXPECT_FALSE(SpeechAskOfCode(' ').has_value()) << "a key is no question";
+  EXPECT_FALSE(SpeechAskOfCode(-1).has_value());
+  EXPECT_FALSE(SpeechAskOfCode(kSpeechAskCodes + 16 * 8).has_value()) << "past the last kind";
+  const auto post = SpeechAskOfCode(kSpeechAskCodes + 16 * 0 + 5);
+  ASSERT_TRUE(post.has_value());
+  EXPECT_EQ(post->What, Kind::Post);
+  EXPECT_EQ(post->Post, 5);
+  EXPECT_EQ(SpeechAskOfCode(kSpeechAskCodes + 16 * 2)->What, Kind::Perfecta);
+  const auto level = SpeechAskOfCode(kSpeechAskCodes + 16 * 7 + 1);
+  ASSERT_TRUE(level.has_value());
+  EXPECT_EQ(level->What, Kind::Level);
+  EXPECT_EQ(level->Level, SpeechLevel::Full);
+}
+
 TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
   HeadlessScreen headless({' '});
   std::vector<std::string> said;
