@@ -11,6 +11,9 @@
 
 namespace kestora {
 
+// The posts a board names, 1 to kBoardPosts.
+constexpr int kBoardPosts = 8;
+
 // A player on his post.
 struct Seat {
   std::int16_t Post = 0;  // 0: nobody
@@ -144,11 +147,12 @@ struct ContinueAnswered {
 };
 
 // Every event above, for the lists below.
-#define KESTORA_GAME_EVENTS(X)                                                                    \
-  X(PointReady)                                                                                   \
-  X(BallCaught)                                                                                   \
-  X(PointWon) X(PlayoffStarts) X(GameWon) X(OddsBoardShown) X(RecordsBoardShown) X(PairOddsShown) \
-      X(ResultsShown) X(ChampionsShown) X(TurnStarts) X(CountHighlighted) X(PostHighlighted)      \
+#define KESTORA_GAME_EVENTS(X)                                                               \
+  X(PointReady)                                                                              \
+  X(BallCaught)                                                                              \
+  X(PointWon)                                                                                \
+  X(PlayoffStarts) X(GameWon) X(OddsBoardShown) X(RecordsBoardShown) X(PairOddsShown)        \
+      X(ResultsShown) X(ChampionsShown) X(TurnStarts) X(CountHighlighted) X(PostHighlighted) \
           X(Typed) X(BetReadBack) X(BetTaken) X(BetSettled) X(ContinueAnswered)
 
 // One of the events, made from any of them. A tagged union rather than std::variant: the page's

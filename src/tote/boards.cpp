@@ -63,6 +63,8 @@ void ReportRecordsBoard(Run& run) {
 
 }  // namespace
 
+static_assert(kPosts == kBoardPosts, "the speech is told every post of a board");
+
 void ReportOddsBoard(Run& run, bool closing) {
   const Tote& tote = run.tote;
   OddsLine rows[kPosts];

@@ -98,9 +98,7 @@ std::string KeyWords(char key) {
 }  // namespace
 
 EventWords::Row& EventWords::RowOf(int post) {
-  if (rows_.size() <= static_cast<std::size_t>(post))
-    rows_.resize(static_cast<std::size_t>(post) + 1);
-  return rows_[static_cast<std::size_t>(post)];
+  return rows_[post >= 1 && post <= kBoardPosts ? static_cast<std::size_t>(post) : 0];
 }
 
 EventSaid EventWords::Said(const GameEvent& event, SpeechLevel level) {
@@ -108,9 +106,10 @@ EventSaid EventWords::Said(const GameEvent& event, SpeechLevel level) {
 }
 
 EventSaid EventWords::Say(const PointReady& e, SpeechLevel level) {
-  scoreboard_.clear();
+  scores_ = 0;
   for (const ScoreLine& line : e.Board) {
-    scoreboard_.push_back({line.Player.Post, std::string(line.Player.Name), line.Points});
+    if (scores_ == scoreboard_.size()) break;
+    scoreboard_[scores_++] = {line.Player.Post, std::string(line.Player.Name), line.Points};
   }
   scoreboard_game_ = e.Game;
   scoreboard_target_ = e.PointsToWin;
@@ -173,7 +172,7 @@ EventSaid EventWords::Say(const GameWon& e, SpeechLevel) {
 }
 
 std::string EventWords::RowWords(int post, bool odds, bool record) const {
-  if (post < 1 || static_cast<std::size_t>(post) >= rows_.size()) return {};
+  if (post < 1 || post > kBoardPosts) return {};
   const Row& row = rows_[static_cast<std::size_t>(post)];
   std::string words = "Post " + std::to_string(post) + ", " + row.Name;
   if (odds && row.Odds) {
@@ -196,10 +195,10 @@ EventSaid EventWords::Say(const OddsBoardShown& e, SpeechLevel level) {
     row.Win = line.Win, row.Place = line.Place, row.Show = line.Show;
     row.Odds = true;
   }
-  quinela_.clear();
-  for (const PairLine& p : e.Quinela) quinela_.push_back({p.First, p.Second, p.Odds});
-  perfecta_.clear();
-  for (const PairLine& p : e.Perfecta) perfecta_.push_back({p.First, p.Second, p.Odds});
+  quinelas_ = std::min(e.Quinela.size(), quinela_.size());
+  std::copy_n(e.Quinela.begin(), quinelas_, quinela_.begin());
+  perfectas_ = std::min(e.Perfecta.size(), perfecta_.size());
+  std::copy_n(e.Perfecta.begin(), perfectas_, perfecta_.begin());
   records_last_ = false;
   if (e.Closing) new_round_ = true;
 
@@ -355,8 +354,7 @@ EventSaid EventWords::Say(const ContinueAnswered& e, SpeechLevel) {
 }
 
 std::string EventWords::Post(int post) {
-  if (post < 1 || static_cast<std::size_t>(post) >= rows_.size() ||
-      rows_[static_cast<std::size_t>(post)].Name.empty()) {
+  if (post < 1 || post > kBoardPosts || rows_[static_cast<std::size_t>(post)].Name.empty()) {
     return "Post " + std::to_string(post) + " is not on a board yet.";
   }
   if (asked_[1] != post) asked_[0] = asked_[1], asked_[1] = post;
@@ -366,24 +364,25 @@ std::string EventWords::Post(int post) {
 std::string EventWords::Pair(bool in_order) const {
   const std::string kind = in_order ? "Perfecta" : "Quinela";
   if (asked_[0] == 0) return "Ask for two posts first, with Alt and their numbers.";
-  const std::vector<PostPair>& pairs = in_order ? perfecta_ : quinela_;
+  const PairLine* pairs = in_order ? perfecta_.data() : quinela_.data();
+  const PairLine* end = pairs + (in_order ? perfectas_ : quinelas_);
   const int first = in_order ? asked_[0] : std::min(asked_[0], asked_[1]);
   const int second = in_order ? asked_[1] : std::max(asked_[0], asked_[1]);
-  const auto found = std::find_if(pairs.begin(), pairs.end(), [&](const PostPair& p) {
-    return p.First == first && p.Second == second;
-  });
-  if (found == pairs.end()) return kind + " odds are not posted yet.";
+  const PairLine* found = std::find_if(
+      pairs, end, [&](const PairLine& p) { return p.First == first && p.Second == second; });
+  if (found == end) return kind + " odds are not posted yet.";
   return kind + " " + PairWords(in_order, first, second, found->Odds) + ".";
 }
 
 std::string EventWords::Scoreboard() const {
-  if (scoreboard_.empty()) return "No game is in play yet.";
-  std::vector<ScoreLine> lines;
-  for (const Score& s : scoreboard_) {
-    lines.push_back(
-        {{static_cast<std::int16_t>(s.Post), s.Name}, static_cast<std::int16_t>(s.Points)});
+  if (scores_ == 0) return "No game is in play yet.";
+  ScoreLine lines[kBoardPosts];
+  for (std::size_t i = 0; i < scores_; ++i) {
+    const Score& s = scoreboard_[i];
+    lines[i] = {{static_cast<std::int16_t>(s.Post), s.Name}, static_cast<std::int16_t>(s.Points)};
   }
-  return ScoreboardWords(scoreboard_game_, lines, scoreboard_target_);
+  return ScoreboardWords(scoreboard_game_, std::span<const ScoreLine>(lines, scores_),
+                         scoreboard_target_);
 }
 
 }  // namespace kestora

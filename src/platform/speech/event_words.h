@@ -2,10 +2,11 @@
 // The words of the game's events (platform/game_event.h), at either level, and what the boards
 // last told, so a player can ask for one post, one pair or the scoreboard without hearing them
 // all. Nothing here looks at the screen: every word comes from what the game reported.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/game_event.h"
 #include "platform/speech/speech_level.h"
@@ -41,10 +42,6 @@ class EventWords {
     RecordLine Record;  // Name unused
     bool Recorded = false;
   };
-  struct PostPair {
-    int First = 0, Second = 0;
-    std::int64_t Odds = 0;
-  };
   struct Score {
     int Post = 0;
     std::string Name;
@@ -74,9 +71,11 @@ class EventWords {
 
   Row& RowOf(int post);
 
-  std::vector<Row> rows_;  // by post; 0 unused
-  std::vector<PostPair> quinela_, perfecta_;
-  std::vector<Score> scoreboard_;
+  std::array<Row, kBoardPosts + 1> rows_;  // by post; 0 holds any other post
+  std::array<PairLine, kBoardPosts*(kBoardPosts - 1)> quinela_, perfecta_;
+  std::size_t quinelas_ = 0, perfectas_ = 0;
+  std::array<Score, kBoardPosts> scoreboard_;
+  std::size_t scores_ = 0;
   int scoreboard_game_ = 0, scoreboard_target_ = 0;
   bool records_last_ = false;  // the records board was the board shown last
   std::string last_board_;     // the words of the board shown last in full, to say it once

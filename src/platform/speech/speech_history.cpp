@@ -3,25 +3,30 @@
 namespace kestora {
 
 void SpeechHistory::Add(std::string_view words) {
-  if (said_.size() == kKept) said_.pop_front();
-  said_.emplace_back(words);
-  at_ = said_.size() - 1;
+  newest_ = count_ == 0 ? 0 : (newest_ + 1) % kKept;
+  said_[newest_].assign(words);
+  if (count_ < kKept) ++count_;
+  back_ = 0;
+}
+
+const std::string& SpeechHistory::Back(std::size_t steps) const {
+  return said_[(newest_ + kKept - steps) % kKept];
 }
 
 std::string SpeechHistory::Older() {
-  if (said_.empty()) return {};
-  if (at_ > 0) --at_;
-  return said_[at_];
+  if (count_ == 0) return {};
+  if (back_ + 1 < count_) ++back_;
+  return Back(back_);
 }
 
 std::string SpeechHistory::Newer() {
-  if (said_.empty()) return {};
-  if (at_ + 1 < said_.size()) ++at_;
-  return said_[at_];
+  if (count_ == 0) return {};
+  if (back_ > 0) --back_;
+  return Back(back_);
 }
 
 std::string SpeechHistory::Current() const {
-  return said_.empty() ? std::string() : said_[at_];
+  return count_ == 0 ? std::string() : Back(back_);
 }
 
 }  // namespace kestora

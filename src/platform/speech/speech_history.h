@@ -1,8 +1,8 @@
 #pragma once
 // The last utterances, which the player steps back and forth through, as audio games and
 // interactive-fiction interpreters keep them.
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -22,8 +22,12 @@ class SpeechHistory {
   std::string Current() const;
 
  private:
-  std::deque<std::string> said_;  // oldest first
-  std::size_t at_ = 0;            // the one stepped to, as an index into said_
+  const std::string& Back(std::size_t steps) const;  // `steps` before the newest
+
+  std::array<std::string, kKept> said_;  // a ring: the newest at newest_
+  std::size_t newest_ = 0;
+  std::size_t count_ = 0;
+  std::size_t back_ = 0;  // how far before the newest the one stepped to is
 };
 
 }  // namespace kestora

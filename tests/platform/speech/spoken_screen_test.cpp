@@ -463,6 +463,19 @@ TEST(SpeechAskCodes, APageHandsOverEachQuestionAsOneCodeAboveTheKeys) {
   EXPECT_EQ(level->Level, SpeechLevel::Full);
 }
 
+TEST(SpeechHistory, KeepsTheLastFiftyUtterances) {
+  SpeechHistory history;
+  EXPECT_EQ(history.Older(), "") << "nothing said yet";
+  for (int i = 1; i <= 60; ++i) history.Add(std::to_string(i));
+  EXPECT_EQ(history.Current(), "60");
+  std::string oldest;
+  for (int i = 0; i < 70; ++i) oldest = history.Older();
+  EXPECT_EQ(oldest, "11");
+  EXPECT_EQ(history.Newer(), "12");
+  history.Add("61");
+  EXPECT_EQ(history.Older(), "60") << "stepping starts again from the newest";
+}
+
 TEST(SpokenScreen, RunTimeErrorIsSaidBeforeTheRunEnds) {
   HeadlessScreen headless({' '});
   std::vector<std::string> said;
