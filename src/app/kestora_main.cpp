@@ -30,7 +30,7 @@ void PrintHelp() {
       "With --speak the words of every screen are spoken (speech-dispatcher).\n"
       "\n"
       "Window keys (they never reach the game):");
-  for (const WindowKeyHelp& key : kWindowKeyHelp) {
+  for (const KeyHelp& key : kWindowKeyHelp) {
     std::printf("  %-22.*s %.*s\n", static_cast<int>(key.Keys.size()), key.Keys.data(),
                 static_cast<int>(key.Does.size()), key.Does.data());
   }

@@ -1,13 +1,13 @@
 #!/bin/sh
-# Remembered settings under Xvfb. The first start (no settings file) names the window keys in the
-# title bar; the display mode, window size, mute and volume chosen then are in the settings file
-# after the window closes, and the next start opens with them: square pixels in the size left,
-# so the window shows the headless title pixel for pixel, and no keys in the title; fullscreen
-# chosen then is kept with the windowed size, and a start in fullscreen stays so. The file is
-# read whole: each line not used (a bad value, an unknown name) gives one line on stderr saying
-# why, and its setting's default, which the file then holds; the good lines, after a long
-# comment too, still count. A run prints nothing else on stderr, with or without a sound card. F12
-# saves the picture as shown, in the display mode's shape; Shift+F12 the raw frame.
+# Remembered settings under Xvfb. The display mode, window size, mute and volume chosen at the
+# first start are in the settings file after the window closes, and the next start opens with
+# them: square pixels in the size left, so the window shows the headless title pixel for pixel
+# once its notice has faded, and Alt+H lays the list of keys over it; fullscreen chosen then is
+# kept with the windowed size, and a start in fullscreen stays so. The file is read whole: each
+# line not used (a bad value, an unknown name) gives one line on stderr saying why, and its
+# setting's default, which the file then holds; the good lines, after a long comment too, still
+# count. A run prints nothing else on stderr, with or without a sound card. F12 saves the picture
+# as shown, in the display mode's shape, without the notices; Shift+F12 the raw frame.
 set -eu
 build=$1
 src=$2
@@ -40,9 +40,6 @@ close() {
 
 start_xvfb
 start
-sleep 0.5
-xdotool getwindowname "$window" | grep -q "Alt+H" ||
-  fail "the first start does not show the window keys: $(xdotool getwindowname "$window")"
 xdotool key --window "$window" alt+a alt+minus alt+minus alt+m
 resize_window "$window" 640 350
 settle || fail "the title never waited for a key"
@@ -58,10 +55,11 @@ start
 resize_settles "$window" 640 350 || fail "the second start did not open at 640 x 350"
 wait_for_picture "$window" "$scratch/shots/000001.png" "$scratch/window.png" ||
   fail "the second start does not show the title in square pixels"
-xdotool getwindowname "$window" | grep -q "Alt+H" && fail "the keys are shown again unasked"
 xdotool key --window "$window" alt+h
 sleep 0.3
-xdotool getwindowname "$window" | grep -q "Alt+H" || fail "Alt+H does not show the window keys"
+import -window "$window" "png24:$scratch/help.png"
+[ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/help.png")" -gt 10000 ] ||
+  fail "Alt+H does not show the window keys over the picture"
 # Xvfb has no window manager to carry out fullscreen, so only the game's own state is seen: the
 # settings it writes.
 xdotool key --window "$window" alt+Return
@@ -77,10 +75,8 @@ settle || fail "the title never waited for a key"
 # Screenshots in the default 4:3 mode: F12 what the window shows, Shift+F12 the raw frame.
 xdotool key --window "$window" F12 shift+F12
 for _ in $(seq 100); do [ -e "$scratch/game/kestora-0002.png" ] && break; sleep 0.1; done
-import -window "$window" "png24:$scratch/window.png"
-[ "$(identify -format %wx%h "$scratch/game/kestora-0001.png")" = \
-  "$(identify -format %wx%h "$scratch/window.png")" ] &&
-  [ "$(pixel_difference "$scratch/window.png" "$scratch/game/kestora-0001.png")" = 0 ] ||
+# The notice of the saved file fades; the picture under it is what F12 saved.
+wait_for_picture "$window" "$scratch/game/kestora-0001.png" "$scratch/window.png" ||
   fail "F12 did not save the 4:3 picture the window shows"
 [ "$(pixel_difference "$scratch/shots/000001.png" "$scratch/game/kestora-0002.png")" = 0 ] ||
   fail "Shift+F12 did not save the raw 640 x 350 frame"

@@ -75,7 +75,7 @@ wait_for_game
 start_game "$scratch/window" --speak
 window=$(window_of "$game_pid") || fail "no window appeared on resuming: $(cat "$scratch/stderr")"
 settle || fail "the resumed card ended: $(cat "$scratch/stderr")"
-resumed="Card resumed; Alt+N starts a new card instead. Bettor 1, please enter your name: Ab"
+resumed="Card resumed — Alt+N starts a new card. Bettor 1, please enter your name: Ab"
 [ "$(spoken)" = "$resumed" ] || fail "on resuming the window said \"$(spoken)\", not \"$resumed\""
 "$(close_tool)" "$window"
 wait_for_game

@@ -23,8 +23,12 @@ constexpr auto kPresentLead = std::chrono::milliseconds(8);
 constexpr auto kExactSleep = std::chrono::milliseconds(10);
 // How much faster the waits run while the player holds the hurry key.
 constexpr int kHurryRate = 8;
-// Shown in the title, and said before the screen, while a resumed card may be thrown away.
-constexpr std::string_view kResumedNote = "Card resumed; Alt+N starts a new card instead.";
+// How long a passing notice stays before it fades.
+constexpr auto kNoticeTime = std::chrono::seconds(2);
+// The offer of a new card stays until the next key (or this long), the hint of the first start
+// a while.
+constexpr auto kOfferTime = std::chrono::seconds(8);
+constexpr auto kHintTime = std::chrono::seconds(5);
 
 void PrintLine(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -64,16 +68,42 @@ SdlScreen::~SdlScreen() {
 void SdlScreen::OpenGraphics() {
   EnsureWindow();
   RasterScreen::OpenGraphics();
+  spotter_.Cleared();
+}
+
+void SdlScreen::ClearScreen() {
+  RasterScreen::ClearScreen();
+  spotter_.Cleared();
+}
+
+void SdlScreen::DrawText(int x, int y, std::string_view s) {
+  RasterScreen::DrawText(x, y, s);
+  spotter_.Drew(s);
+}
+
+void SdlScreen::DrawTextHere(std::string_view s) {
+  RasterScreen::DrawTextHere(s);
+  spotter_.Drew(s);
+}
+
+void SdlScreen::ClearTextScreen() {
+  RasterScreen::ClearTextScreen();
+  spotter_.WroteTextPage();
+}
+
+void SdlScreen::WriteTextLine(std::string_view s) {
+  RasterScreen::WriteTextLine(s);
+  spotter_.WroteTextPage();
 }
 
 KeyCode SdlScreen::ReadKeyCode() {
   EnsureWindow();
   DrainEvents();
   while (keys_.Keys().Empty() || paused_) {
-    if (Dirty()) PresentNow();
-    OpenSpeakerOnce();
     const auto now = Clock::now();
     window_.Tick(now);
+    if (Dirty()) PresentNow();
+    OpenSpeakerOnce();
     int timeout_ms = -1;  // sleep until an event
     if (const auto tick = window_.NextTick()) {
       timeout_ms = static_cast<int>(
@@ -86,6 +116,7 @@ KeyCode SdlScreen::ReadKeyCode() {
     }
   }
   deadline_ = GameNow();  // the time spent waiting for the user is no debt of later waits
+  if (new_card_offered_) window_.EndFlash();  // the offer is over
   new_card_offered_ = false;
   return keys_.Keys().Pop();
 }
@@ -159,7 +190,7 @@ void SdlScreen::EnsureWindow() {
   }
   clock_ = GameClock(Clock::now());
   deadline_ = GameNow();
-  if (first_start_) ShowWindowKeys();
+  if (first_start_) window_.Flash(WordsOf({NoticeKind::KeysHint}), kHintTime);
 }
 
 void SdlScreen::CloseWindow() {
@@ -248,6 +279,14 @@ void SdlScreen::Handle(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      // The help closes on any key, which goes no further; a window key also does its part.
+      if (window_.HelpShown() && !IsModifierKey(event.key.keysym.sym) &&
+          !WindowKeyOf(event.key.keysym)) {
+        window_.HideHelp();
+        keys_.DropTextOfKey();
+        break;
+      }
+      [[fallthrough]];
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
       if (const auto window_key = keys_.Route(event)) OnWindowKey(*window_key);
@@ -259,12 +298,18 @@ void SdlScreen::Handle(const SDL_Event& event) {
 
 void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
   if (event.Key == WindowKey::Hurry) {
-    if (event.Pressed != hurried_) Announce(event.Pressed ? "hurry" : "normal speed");
+    if (event.Pressed == hurried_) return;  // a repeat of the held key
     hurried_ = event.Pressed;
     UpdatePace();
+    if (hurried_) {
+      Tell({NoticeKind::Hurrying});
+    } else {
+      Announce("normal speed");
+    }
     return;
   }
   if (!event.Pressed || (event.Repeat && !IsVolumeKey(event.Key))) return;
+  if (event.Key != WindowKey::ShowKeys) window_.HideHelp();
   switch (event.Key) {
     case WindowKey::Fullscreen:
       window_.ToggleFullscreen();
@@ -274,6 +319,8 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::DisplayMode:
       window_.NextDisplayMode();
       window_.Remember(settings_);
+      // Shown with the mode's name, said in words a voice reads well ("4 by 3").
+      window_.Flash(WordsOf({NoticeKind::DisplayMode, 0, 0, window_.ModeName()}), kNoticeTime);
       Announce(DisplayModeWords(settings_.Mode));
       break;
     case WindowKey::Screenshot:
@@ -281,15 +328,18 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
       SaveScreenshot(event.Key == WindowKey::RawScreenshot);
       break;
     case WindowKey::ShowKeys:
-      ShowWindowKeys();
+      ToggleHelp();
       break;
     case WindowKey::Speech:
+      // Shown, and said as speech goes off (cutting off what was being said) or comes on with
+      // the screen's words.
+      settings_.Speak = !settings_.Speak;
+      window_.Flash(WordsOf({settings_.Speak ? NoticeKind::SpeechOn : NoticeKind::SpeechOff}),
+                    kNoticeTime);
       if (settings_.Speak) {
-        speech_.Say("speech off");  // cuts off what was being said
-        settings_.Speak = false;
+        SayWithNote(std::string(WordsOf({NoticeKind::SpeechOn})) + ". " + screen_words_);
       } else {
-        settings_.Speak = true;
-        SayWithNote("speech on. " + screen_words_);
+        speech_.Say(WordsOf({NoticeKind::SpeechOff}));
       }
       break;
     case WindowKey::SayAgain:
@@ -302,12 +352,12 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::Pause:
       paused_ = !paused_;
       keys_.DropGameKeys(paused_);
-      window_.SetStatus(paused_ ? "Paused" : "");
-      Announce(paused_ ? "paused" : "resumed");
+      if (!paused_) window_.SetStatus("");
+      Tell({paused_ ? NoticeKind::Paused : NoticeKind::GoingOn});
       break;
     case WindowKey::Mute:
       settings_.Muted = !settings_.Muted;
-      Notify(settings_.Muted ? "sound off" : "sound on");
+      Tell({settings_.Muted ? NoticeKind::SoundOff : NoticeKind::SoundOn});
       break;
     case WindowKey::VolumeUp:
     case WindowKey::VolumeDown:
@@ -347,9 +397,14 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
   SaveSettingsIfChanged();
 }
 
-void SdlScreen::Notify(std::string_view note) {
-  window_.Flash(note);
-  Announce(note);
+void SdlScreen::Tell(const Notice& notice) {
+  const NoticeText words = WordsOf(notice);
+  if (Lasts(notice.Kind)) {
+    window_.SetStatus(words);
+  } else {
+    window_.Flash(words, notice.Kind == NoticeKind::CardResumed ? kOfferTime : kNoticeTime);
+  }
+  Announce(words);
 }
 
 void SdlScreen::Announce(std::string_view words) {
@@ -363,11 +418,7 @@ void SdlScreen::AskSpeech(const SpeechAsk& ask) {
 void SdlScreen::StepVolume(int step) {
   settings_.Volume = std::clamp(settings_.Volume + step, 0, kMaxVolume);
   settings_.Muted = false;
-  FixedText<32> note("volume ");
-  note.AppendInt(settings_.Volume);
-  note.Append(" of ");
-  note.AppendInt(kMaxVolume);
-  Notify(note);
+  Tell({NoticeKind::Volume, settings_.Volume, kMaxVolume});
 }
 
 // The waits' rate and the speaker's loudness from the pause, the hurry key and the sound
@@ -391,8 +442,8 @@ void SdlScreen::SayWithNote(std::string_view words) {
     speech_.Say(words);
     return;
   }
-  std::string said(kResumedNote);
-  said += ' ';
+  std::string said(WordsOf({NoticeKind::CardResumed}));
+  said += ". ";
   said += words;
   speech_.Say(said);
 }
@@ -412,20 +463,33 @@ void SdlScreen::SwitchSpeechOn() {
 
 void SdlScreen::OfferNewCard() {
   new_card_offered_ = true;
-  window_.Flash(kResumedNote, std::chrono::seconds(6));
+  window_.Flash(WordsOf({NoticeKind::CardResumed}), kOfferTime);
 }
 
-// The window keys in the title bar for a few seconds: on the first start and on Alt+H.
-void SdlScreen::ShowWindowKeys() {
-  FixedText<480> keys;
-  for (const WindowKeyHelp& help : kWindowKeyHelp) {
-    if (!keys.empty()) keys.Append(", ");
-    keys.Append(help.Keys);
-    keys.Append(' ');
-    keys.Append(help.Does);
+// The window's keys, then those of the screen on view, each key with what it does beside it.
+void SdlScreen::ToggleHelp() {
+  if (window_.HelpShown()) {
+    window_.HideHelp();
+    return;
   }
-  window_.Flash(keys, std::chrono::seconds(10));
-  Announce(keys);
+  window_.EndFlash();  // the list covers it anyway
+  constexpr std::uint8_t kHeading = 14, kKey = 11, kDoes = 15;
+  constexpr int kDoesColumn = 24;
+  help_.clear();
+  int row = 0;
+  const auto list = [&](std::string_view heading, std::span<const KeyHelp> keys) {
+    help_.push_back({0, row++, heading, kHeading});
+    for (const KeyHelp& key : keys) {
+      help_.push_back({0, row, key.Keys, kKey});
+      help_.push_back({kDoesColumn, row++, key.Does, kDoes});
+    }
+    ++row;
+  };
+  list("Window keys (the game never sees them)", kWindowKeyHelp);
+  if (const ScreenOnView screen = spotter_.Screen(); screen != ScreenOnView::Unknown)
+    list(KeysHeading(screen), KeysOf(screen));
+  help_.push_back({0, row, "Any key closes this list.", kHeading});
+  window_.ShowHelp(help_);
 }
 
 // Written whenever a setting changes, not only at the end, so a crash keeps them too; the first
@@ -468,12 +532,10 @@ void SdlScreen::SaveScreenshot(bool raw) {
       presented_generation_ = Generation();
       last_present_ = Clock::now();
     }
-    char note[64];
-    std::snprintf(note, sizeof note, saved ? "saved %s" : "cannot write %s", name);
-    Notify(note);
+    Tell({saved ? NoticeKind::Saved : NoticeKind::NotSaved, 0, 0, name});
     return;
   }
-  Notify("no free screenshot name");
+  Tell({NoticeKind::NoFreeName});
 }
 
 }  // namespace kestora

@@ -14,8 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/notice_words.h"
+#include "platform/raster/overlay_text.h"
 #include "platform/raster/raster_screen.h"
+#include "platform/screen_keys.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
@@ -40,6 +44,11 @@ class SdlScreen : public RasterScreen {
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   void OpenGraphics() override;
+  void ClearScreen() override;
+  void DrawText(int x, int y, std::string_view s) override;
+  void DrawTextHere(std::string_view s) override;
+  void ClearTextScreen() override;
+  void WriteTextLine(std::string_view s) override;
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
   void StartTone(int hz) override;
@@ -60,7 +69,7 @@ class SdlScreen : public RasterScreen {
   void OnSpeechAsk(std::function<void(const SpeechAsk&)> ask) { ask_ = std::move(ask); }
   SpeechLevel SpeechDetail() const { return settings_.Detail; }
 
-  // Says in the title that the card was resumed, and lets Alt+N throw it away for a new card
+  // Says over the picture that the card was resumed, and lets Alt+N throw it away for a new card
   // (RunEnd kNewCardAsked) until the game takes its next key.
   void OfferNewCard();
 
@@ -76,15 +85,18 @@ class SdlScreen : public RasterScreen {
   void DrainEvents();
   void Handle(const SDL_Event& event);
   void OnWindowKey(const WindowKeyEvent& event);
-  void ShowWindowKeys();
+  // Alt+H: the window's keys and those of the screen on view, until the next key.
+  void ToggleHelp();
   void StepVolume(int step);
   void UpdatePace();
   void SaveSettingsIfChanged();
   bool Dirty() const;
   void OpenSpeakerOnce();
   void SayWithNote(std::string_view words);
-  // A window key's effect: in the title bar, and said while speech is on.
-  void Notify(std::string_view note);
+  // The one place where what a window key did becomes words: shown over the picture (a lasting
+  // state until it changes, anything else for a moment), and the same words said while speech
+  // is on.
+  void Tell(const Notice& notice);
   void Announce(std::string_view words);
   void AskSpeech(const SpeechAsk& ask);
   void PresentIfDue(Clock::time_point now);
@@ -95,6 +107,8 @@ class SdlScreen : public RasterScreen {
   SdlSpeaker speaker_;
   SpeechDispatcher speech_;
   std::string screen_words_;  // the words of the screen on view
+  ScreenSpotter spotter_;     // which screen is on view, for its keys in the help
+  std::vector<OverlayText> help_;
   std::function<void(const SpeechAsk&)> ask_;
   bool speaker_tried_ = false;
   KeyRouter keys_;

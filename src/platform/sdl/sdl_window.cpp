@@ -13,6 +13,8 @@ namespace kestora {
 namespace {
 
 constexpr char kTitle[] = "Kes-Tora";
+// The title shows a status up to its dash: the state, not how to leave it.
+constexpr std::string_view kTitleCut = " \xE2\x80\x94";
 
 FixedText<200> Reason(std::string_view what) {
   return FixedText<200>(what);
@@ -56,7 +58,7 @@ const char* OnlyDisplayKind() {
   return nullptr;
 }
 
-std::string_view ModeName(DisplayMode mode) {
+std::string_view NameOf(DisplayMode mode) {
   switch (mode) {
     case DisplayMode::Aspect4x3:
       return "4:3 picture";
@@ -120,6 +122,7 @@ std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
 }
 
 void SdlWindow::Close() {
+  overlay_.Forget();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   const bool was_open = window_ != nullptr;
@@ -132,7 +135,9 @@ void SdlWindow::Close() {
 }
 
 void SdlWindow::Present(const Frame& frame) {
-  if (!Draw(frame)) return;
+  const std::optional<SDL_Rect> picture = Draw(frame);
+  if (!picture) return;
+  DrawOverlay(frame, *picture);
   SDL_RenderPresent(renderer_);
   stale_ = false;
 }
@@ -147,6 +152,7 @@ bool SdlWindow::SavePicture(const Frame& frame, const char* path) {
       SDL_RenderReadPixels(renderer_, &*picture, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                            picture->w * static_cast<int>(sizeof(std::uint32_t))) == 0 &&
       WriteArgbPng(pixels.data(), picture->w, picture->h, path, PngOpen::kCreateNew);
+  DrawOverlay(frame, *picture);
   SDL_RenderPresent(renderer_);
   stale_ = false;
   return saved;
@@ -185,6 +191,12 @@ std::optional<SDL_Rect> SdlWindow::Draw(const Frame& frame) {
   return picture;
 }
 
+void SdlWindow::DrawOverlay(const Frame& frame, const SDL_Rect& picture) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  overlay_.Draw(renderer_, frame, picture, width, height, Clock::now());
+}
+
 bool SdlWindow::EnsureTexture(int width, int height, bool filtered) {
   if (width != texture_width_ || height != texture_height_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -214,8 +226,11 @@ void SdlWindow::NextDisplayMode() {
       mode_ = DisplayMode::Aspect4x3;
       break;
   }
-  Flash(ModeName(mode_));
   Invalidate();
+}
+
+std::string_view SdlWindow::ModeName() const {
+  return NameOf(mode_);
 }
 
 bool SdlWindow::IsFullscreen() const {
@@ -246,29 +261,42 @@ void SdlWindow::Remember(Settings& settings) const {
 
 void SdlWindow::SetStatus(std::string_view status) {
   status_ = status;
+  overlay_.SetStatus(status, Clock::now());
+  Invalidate();
   ShowTitle();
 }
 
 void SdlWindow::Flash(std::string_view note, Clock::duration time) {
-  note_ = note;
-  flash_ends_ = Clock::now() + time;
-  ShowTitle();
+  overlay_.Flash(note, time, Clock::now());
+  Invalidate();
+}
+
+void SdlWindow::EndFlash() {
+  overlay_.EndFlash(Clock::now());
+  Invalidate();
+}
+
+void SdlWindow::ShowHelp(std::span<const OverlayText> texts) {
+  overlay_.ShowHelp(texts);
+  Invalidate();
+}
+
+void SdlWindow::HideHelp() {
+  overlay_.HideHelp();
+  Invalidate();
 }
 
 void SdlWindow::Tick(Clock::time_point now) {
-  if (!flash_ends_ || now < *flash_ends_) return;
-  note_.Clear();
-  flash_ends_.reset();
-  ShowTitle();
+  if (overlay_.Changed(now)) Invalidate();
 }
 
-// "Kes-Tora", then the lasting status and the passing note, each after a dash.
+// "Kes-Tora", then the lasting status's first words ("Paused"), those before its dash.
 void SdlWindow::ShowTitle() {
-  FixedText<sizeof kTitle + 2 * (3 + kNoteLength)> title(kTitle);
-  for (const std::string_view part : {status_.View(), note_.View()}) {
-    if (part.empty()) continue;
+  FixedText<sizeof kTitle + 3 + NoticeText::capacity() + 1> title(kTitle);
+  if (!status_.empty()) {
     title.Append(" - ");
-    title.Append(part);
+    const std::string_view status = status_;
+    title.Append(status.substr(0, status.find(kTitleCut)));
   }
   title.Append('\0');
   SDL_SetWindowTitle(window_, title.View().data());

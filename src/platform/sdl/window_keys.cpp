@@ -25,6 +25,26 @@ std::optional<WindowKey> WindowKeyOf(const SDL_Keysym& key) {
   return std::nullopt;
 }
 
+bool IsModifierKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<WindowKeyEvent> KeyRouter::Route(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: {

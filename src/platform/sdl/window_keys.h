@@ -3,12 +3,14 @@
 // to the window and never reaches the game; every other key becomes the DOS codes the game reads.
 //
 // To add a window key: a value in `WindowKey`, a row in `kWindowKeyBindings` (and in
-// `kWindowKeyHelp`, which the title bar and --help list), and a case in SdlScreen::OnWindowKey.
+// `kWindowKeyHelp` of platform/notice_words.h, which the help overlay and --help list), and a
+// case in SdlScreen::OnWindowKey.
 #include <SDL.h>
 
 #include <optional>
 #include <string_view>
 
+#include "platform/notice_words.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace kestora {
@@ -84,28 +86,10 @@ inline constexpr WindowKeyBinding kWindowKeyBindings[] = {
     {SDLK_v, Modifiers::Alt, WindowKey::SpeechLevel},
 };
 
-struct WindowKeyHelp {
-  std::string_view Keys;
-  std::string_view Does;
-};
-
-inline constexpr WindowKeyHelp kWindowKeyHelp[] = {
-    {"Alt+Enter", "fullscreen"}, {"Alt+A", "display mode"},
-    {"F11 (held)", "hurry"},     {"Pause or Alt+P", "pause"},
-    {"Alt+M", "mute"},           {"Alt+Minus / Alt+Plus", "volume"},
-    {"F12", "screenshot"},       {"Shift+F12", "raw 640x350 screenshot"},
-    {"Alt+S", "speech"},         {"Alt+R", "say again"},
-    {"Alt+H", "these keys"},     {"Alt+N", "new card (just after a resume)"},
-    {"Alt+1 to Alt+8", "hear a post"},
-    {"Alt+Q / Alt+E", "its quinela / perfecta"},
-    {"Alt+B", "scoreboard"},
-    {"Alt+Comma / Alt+Period", "older / newer words"},
-    {"Alt+L", "repeat"},
-    {"Alt+V", "brief or full"},
-};
-
 // The window key a key press stands for, if any.
 std::optional<WindowKey> WindowKeyOf(const SDL_Keysym& key);
+// A key pressed only to modify others (Shift, Alt, Ctrl, the logo and lock keys).
+bool IsModifierKey(SDL_Keycode sym);
 
 struct WindowKeyEvent {
   WindowKey Key;
@@ -119,6 +103,9 @@ class KeyRouter {
   // Takes one event: returns the window key it presses or releases; the codes of a game key are
   // queued for the game, unless game keys are being dropped. Other events are left alone.
   std::optional<WindowKeyEvent> Route(const SDL_Event& event);
+
+  // The key just pressed was taken by the window: the text it types is dropped too.
+  void DropTextOfKey() { drop_text_ = true; }
 
   // While true (the game is paused), game keys are dropped, not queued.
   void DropGameKeys(bool drop) { dropping_ = drop; }
