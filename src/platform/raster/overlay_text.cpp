@@ -46,8 +46,7 @@ void DrawGlyph(OverlayPicture& out, int left, int top, unsigned char code, std::
     for (int bit = 0; bit < kTextCellWidth; ++bit) {
       if ((bits & (0x80 >> bit)) == 0) continue;
       for (int dy = 0; dy < scale; ++dy) {
-        std::uint32_t* row =
-            &out.Argb[static_cast<std::size_t>(top + line * scale + dy) * out.Width];
+        std::uint32_t* row = out.Row(top + line * scale + dy);
         std::fill_n(row + left + bit * scale, scale, colour);
       }
     }
@@ -56,7 +55,7 @@ void DrawGlyph(OverlayPicture& out, int left, int top, unsigned char code, std::
 
 void DrawBorder(OverlayPicture& out, int scale) {
   for (int y = 0; y < out.Height; ++y) {
-    std::uint32_t* row = &out.Argb[static_cast<std::size_t>(y) * out.Width];
+    std::uint32_t* row = out.Row(y);
     if (y < scale || y >= out.Height - scale) {
       std::fill_n(row, out.Width, kBorderColour);
     } else {
@@ -104,7 +103,7 @@ void DrawOverlay(std::span<const OverlayText> texts, int scale, OverlayPicture& 
   const int cell_width = kTextCellWidth * scale, cell_height = kTextCellHeight * scale;
   out.Width = (columns + 2) * cell_width;
   out.Height = (rows + 1) * cell_height;
-  out.Argb.assign(static_cast<std::size_t>(out.Width) * out.Height, kBoxColour);
+  out.Argb.assign(static_cast<std::size_t>(out.Width * out.Height), kBoxColour);
   DrawBorder(out, scale);
   for (const OverlayText& text : texts) {
     int left = (text.Column + 1) * cell_width;

@@ -22,6 +22,9 @@ struct OverlayText {
 struct OverlayPicture {
   int Width = 0, Height = 0;
   std::vector<std::uint32_t> Argb;  // row-major
+
+  std::uint32_t* Row(int y) { return &Argb[static_cast<std::size_t>(y * Width)]; }
+  std::uint32_t At(int x, int y) const { return Argb[static_cast<std::size_t>(y * Width + x)]; }
 };
 
 // The number of character cells `text` takes.

@@ -17,7 +17,7 @@ bool BlockIs(const OverlayPicture& out, int column, int row, int px, int py, int
   const int top = row * kTextCellHeight * scale + kTextCellHeight * scale / 2 + py * scale;
   for (int y = top; y < top + scale; ++y)
     for (int x = left; x < left + scale; ++x)
-      if (out.Argb[static_cast<std::size_t>(y) * out.Width + x] != colour) return false;
+      if (out.At(x, y) != colour) return false;
   return true;
 }
 
@@ -31,7 +31,7 @@ TEST(OverlayText, DrawsTheTextFontScaledOnATranslucentBox) {
     DrawOverlay(texts, scale, out);
     ASSERT_EQ(out.Width, (5 + 2) * kTextCellWidth * scale);
     ASSERT_EQ(out.Height, (2 + 1) * kTextCellHeight * scale);
-    ASSERT_EQ(out.Argb.size(), static_cast<std::size_t>(out.Width) * out.Height);
+    ASSERT_EQ(out.Argb.size(), static_cast<std::size_t>(out.Width * out.Height));
     int lit = 0;
     for (int py = 0; py < kTextCellHeight; ++py) {
       for (int px = 0; px < kTextCellWidth; ++px) {
@@ -45,8 +45,7 @@ TEST(OverlayText, DrawsTheTextFontScaledOnATranslucentBox) {
     }
     EXPECT_GT(lit, 10);
     EXPECT_EQ(out.Argb[0] >> 24, 0xFFu) << "the border";
-    const std::uint32_t inside =
-        out.Argb[static_cast<std::size_t>(out.Height / 2) * out.Width + kTextCellWidth * scale / 2];
+    const std::uint32_t inside = out.At(kTextCellWidth * scale / 2, out.Height / 2);
     EXPECT_GT(inside >> 24, 0x80u);
     EXPECT_LT(inside >> 24, 0xFFu);
   }
