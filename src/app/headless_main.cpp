@@ -280,6 +280,14 @@ int RunHeadless(const RunnerOptions& options) {
 
 int main(int argc, char** argv) {
   const kestora::ParsedRunnerOptions parsed = kestora::ParseRunnerOptions(argc, argv);
+  if (parsed.Help) {
+    std::fputs(kestora::kRunnerUsage, stdout);
+    return 0;
+  }
+  if (parsed.Version) {
+    std::puts("kestora-headless " KESTORA_VERSION);
+    return 0;
+  }
   if (!parsed.Error.empty()) {
     kestora::Complain(parsed.Error);
     std::fputs(kestora::kRunnerUsage, stderr);

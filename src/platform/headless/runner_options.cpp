@@ -12,6 +12,7 @@ const char kRunnerUsage[] =
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
     "                        [--shot-at-op N[,N...]] [--speech FILE] [--speech-level brief|full]\n"
     "                        [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]\n"
+    "       kestora-headless --help | --version\n"
     "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
     "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
     "                         the N-th platform call has returned. Calls are counted from 1 as\n"
@@ -132,6 +133,10 @@ ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv) {
   ParsedRunnerOptions parsed;
   for (int i = 1; i < argc && parsed.Error.empty(); ++i) {
     const std::string_view option = argv[i];
+    if (option == "--help" || option == "--version") {
+      (option == "--help" ? parsed.Help : parsed.Version) = true;
+      return parsed;
+    }
     if (option == "--real-time") {
       parsed.Options.RealTime = true;
     } else if (option == "--resume") {

@@ -3,6 +3,7 @@
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
 //   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE]
 //   [--speech-level brief|full] [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]
+//   or --help | --version
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,10 +44,11 @@ struct RunnerOptions {
 struct ParsedRunnerOptions {
   RunnerOptions Options;
   std::string Error;  // empty when the command line is valid
+  bool Help = false, Version = false;  // print the usage or the version, and run nothing
 };
 
 // Reads argv[1..argc-1]; a later option of the same name replaces an earlier one, except
-// --shot-at-op, whose numbers add up.
+// --shot-at-op, whose numbers add up. --help or --version ends the reading, with no error.
 ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv);
 
 // "HH:MM:SS.hh", two digits each, a valid time of day.

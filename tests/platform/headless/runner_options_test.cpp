@@ -72,6 +72,31 @@ TEST(RunnerOptions, BadCommandLinesAreRejectedWithAReason) {
   for (const Case& c : cases) EXPECT_EQ(Parse(c.args).Error, c.error) << c.error;
 }
 
+// --help and --version need no --keys and win over anything around them, bad options included;
+// as a value they are only a value.
+TEST(RunnerOptions, HelpAndVersionAskForNoRun) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help, version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"--version"}, false, true},
+      {{"--keys", "k", "--help", "--bogus"}, true, false},
+      {{"--bogus", "--version"}, false, false},  // the bad option is read first
+      {{"--keys", "--help"}, false, false},
+  };
+  for (const Case& c : cases) {
+    const ParsedRunnerOptions parsed = Parse(c.args);
+    EXPECT_EQ(parsed.Help, c.help) << c.args.size();
+    EXPECT_EQ(parsed.Version, c.version) << c.args.size();
+    if (c.help || c.version) {
+      EXPECT_EQ(parsed.Error, "");
+    }
+  }
+  EXPECT_EQ(Parse({"--keys", "--help"}).Options.KeysPath, "--help");
+}
+
 TEST(RunnerOptions, ShotOpsAddUpInOrderWithoutRepeats) {
   const ParsedRunnerOptions parsed =
       Parse({"--shot-at-op", "30,7,30", "--keys", "k", "--shots", "s", "--shot-at-op", "1"});
