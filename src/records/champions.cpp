@@ -31,7 +31,7 @@ void DrawChampionsRows(Machine& io, const Champions& champions) {
   for (int k = 1; k <= kChampionsShown; ++k) {
     const ChampionEntry& entry = champions.Entries[k];
     io.DrawText(150, 25 * k + 75, entry.Name);
-    io.DrawText(350, 25 * k + 75, MoneyToText(entry.ShownMoney, 9));
+    io.DrawText(350, 25 * k + 75, MoneyToText(entry.ShownMoney, 9, entry.ShownBelowZero));
   }
 }
 

@@ -49,6 +49,7 @@ void ReadChampionEntries(ByteSource& source, Champions& champions) {
     const bool number = ReadAmount(file, amount);
     entry.Money = amount.Saved;
     entry.ShownMoney = amount.Shown;
+    entry.ShownBelowZero = number && amount.BelowZero;
     if (!number) {
       entry.Money = entry.ShownMoney = 0;
       BlankFrom(champions, k + 1);

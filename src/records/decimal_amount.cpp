@@ -58,6 +58,7 @@ bool AmountParser::Finish(Amount& amount) const {
     return false;
   }
   const long point = point_ + (exponent_negative_ ? -exponent_ : exponent_);
+  amount.BelowZero = negative_ && kept_ > 0;  // leading zeros are not kept: a digit is not 0
   if (point > kMaxWholeDigits) {
     amount.Saved = amount.Shown = Signed(kBeyond);
     return true;

@@ -12,6 +12,7 @@ namespace kestora {
 struct Amount {
   Cents Saved = 0;
   Cents Shown = 0;
+  bool BelowZero = false;  // the value read was negative, however small
 };
 
 // Turns the characters of a decimal number (sign, digits, fraction, exponent) into an Amount.

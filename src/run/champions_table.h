@@ -16,8 +16,9 @@ constexpr int kChampionsNameLength = 20;
 // shows it rounded to the cent and saves it truncated.
 struct ChampionEntry {
   FixedText<kChampionsNameLength> Name;
-  Cents Money = 0;       // whole cents, truncated toward zero: compared and saved
-  Cents ShownMoney = 0;  // whole cents, rounded halves away from zero: shown
+  Cents Money = 0;              // whole cents, truncated toward zero: compared and saved
+  Cents ShownMoney = 0;         // whole cents, rounded halves away from zero: shown
+  bool ShownBelowZero = false;  // read as a negative amount: shown with "-", even as -0.00
 };
 
 struct Champions {

@@ -117,8 +117,8 @@ RealText RealToText(double r, int width, int decimals) {
   return LayOut(TakeDigits(std::fabs(r)), r < 0, width, decimals);
 }
 
-RealText MoneyToText(std::int64_t cents, int width) {
-  return LayOut(WholeDigits(Magnitude(cents), -2), cents < 0, width, 2);
+RealText MoneyToText(std::int64_t cents, int width, bool below_zero) {
+  return LayOut(WholeDigits(Magnitude(cents), -2), cents < 0 || below_zero, width, 2);
 }
 
 RealText WholeToText(std::int64_t n, int width) {

@@ -375,12 +375,20 @@ TEST(RecordChampions, ATableThatCanNoLongerBeReadIsReplacedWithThisCardsAndSaysS
 
 // An amount with a fraction of a cent shows rounded as RealToText rounds until the table is
 // saved, and is saved as its whole cents.
+// A negative amount keeps its sign however small, as the game's rounding writes a negative real
+// that rounds to zero; a negative zero has none.
 TEST(RecordChampions, AFractionOfACentShowsRoundedAndIsSavedTruncated) {
   TestRun r({'a', 'b'});
-  r.files.Files[kFile] = "Old                    12345.6\r\nTiny                   0.5\r\n";
+  r.files.Files[kFile] =
+      "Old                    12345.6\r\nTiny                   0.5\r\n"
+      "Owing                  -0.4\r\nLess                   -0.5\r\nNone                   "
+      "-0.000\r\n";
   ShowChampions(r.run);
   EXPECT_THAT(r.lines, testing::IsSupersetOf({TextLine(350, 100, "   123.46", 63, {3, 5, 3, 5}),
-                                              TextLine(350, 125, "     0.01", 63, {3, 5, 3, 5})}));
+                                              TextLine(350, 125, "     0.01", 63, {3, 5, 3, 5}),
+                                              TextLine(350, 150, "    -0.00", 63, {3, 5, 3, 5}),
+                                              TextLine(350, 175, "    -0.01", 63, {3, 5, 3, 5}),
+                                              TextLine(350, 200, "     0.00", 63, {3, 5, 3, 5})}));
   SignUp(r.run, {{"Ann", 12346}});  // more than the held 12345.6 cents: listed above it
   RecordAndSave(r.run);
   const std::string top_two = FileLine("Ann", 12346) + FileLine(Padded("Old"), 12345);
