@@ -84,6 +84,8 @@ bool WindowOverlay::Changed(Clock::time_point now) const {
 
 std::optional<WindowOverlay::Clock::time_point> WindowOverlay::NextChange(
     Clock::time_point now) const {
+  // A fade may have ended since the last Draw, which then showed it not quite gone.
+  if (Changed(now)) return now;
   std::optional<Clock::time_point> next;
   for (const Layer& layer : layers_) {
     if (AlphaAt(layer, now) == 0 || !layer.FadeFrom) continue;
