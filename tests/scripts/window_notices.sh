@@ -11,10 +11,8 @@ set -eu
 build=$1
 src=$2
 . "$src/tests/scripts/lib/xvfb.sh"
-echo "window notices: no random seed (every key is fixed)"
-
-# No speech server: Alt+S switches speech on and the game says once on stderr that it is silent.
-export SPEECHD_ADDRESS="unix_socket:$scratch/nobody.sock" SPEECHD_CMD="$scratch/no-server"
+# No speech server listens at the script's own address: Alt+S switches speech on, and the game
+# plays silent.
 
 fresh_folder "$scratch/headless"
 rc=0
@@ -70,7 +68,6 @@ raw_is_title() {
 
 start_wm() {
   openbox --sm-disable >/dev/null 2>&1 &
-  wm_pid=$!
   for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
@@ -171,7 +168,6 @@ play bare
 start_wm
 play wm
 play fullscreen
-kill "$wm_pid" 2>/dev/null || true
 # The Paused notice's box in the 640 x 480 window and in fullscreen at 1024 x 768.
 small=${paused_box_wm%%+*}
 large=${paused_box_fullscreen%%+*}
