@@ -61,7 +61,7 @@ xdotool key --window "$window" alt+s
 press b
 [ "$(spoken | wc -l)" = "$(($(wc -l <"$scratch/expected") + 2 + extra))" ] ||
   fail "speech went on after Alt+S"
-[ "$(spoken | tail -n 1)" = "speech off" ] || fail "Alt+S said \"$(spoken | tail -n 1)\""
+[ "$(spoken | tail -n 1)" = "Speech off" ] || fail "Alt+S said \"$(spoken | tail -n 1)\""
 grep -q '^speak = no' "$XDG_CONFIG_HOME/kestora/settings.conf" ||
   fail "Alt+S is not remembered: $(cat "$XDG_CONFIG_HOME/kestora/settings.conf")"
 "$(close_tool)" "$window"
