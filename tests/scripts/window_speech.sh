@@ -49,10 +49,11 @@ said_after() {  # said_after KEY WORDS: KEY says WORDS
   for _ in $(seq 100); do [ "$(spoken | wc -l)" -gt "$before" ] && break; sleep 0.1; done
   [ "$(spoken | tail -n 1)" = "$2" ] || fail "$1 said \"$(spoken | tail -n 1)\", not \"$2\""
 }
-said_after alt+m "sound off"
-said_after alt+m "sound on"
-said_after alt+p "paused"
-said_after alt+p "resumed"
+# The words are those the window's notice shows.
+said_after alt+m "Sound off"
+said_after alt+m "Sound on"
+said_after alt+p "Paused — Pause or Alt+P goes on"
+said_after alt+p "Going on"
 said_after alt+1 "Post 1 is not on a board yet."
 extra=5
 
