@@ -22,11 +22,15 @@ foreach(font IN ITEMS ${KESTORA_STROKE_FONT} ${KESTORA_TEXT_FONT})
 endforeach()
 
 # Runs `generator` (a target or a program's path) on `font` at build time, writing
-# generated/<output>, and adds that file to KESTORA_FONT_SOURCES.
+# generated/<output>, and adds that file to KESTORA_FONT_SOURCES. The table is written under a
+# temporary name and renamed when whole, so a build cut short never leaves half a table that make
+# would take as up to date.
 function(kestora_generate_font generator font output)
   add_custom_command(
     OUTPUT ${KESTORA_GENERATED_DIR}/${output}
-    COMMAND ${generator} ${font} ${KESTORA_GENERATED_DIR}/${output}
+    COMMAND ${generator} ${font} ${KESTORA_GENERATED_DIR}/${output}.part
+    COMMAND ${CMAKE_COMMAND} -E rename ${KESTORA_GENERATED_DIR}/${output}.part
+            ${KESTORA_GENERATED_DIR}/${output}
     DEPENDS ${generator} ${font}
     COMMENT "Generating ${output}"
     VERBATIM)
