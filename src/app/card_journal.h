@@ -25,6 +25,7 @@ class CardJournal {
   const std::string& Problem() const { return start_.Problem; }
   bool Replaying() const { return screen_.Replaying(); }
   bool Journaled() const { return start_.Journaled; }
+  bool Resumed() const { return start_.Resumed; }
   // What the card that runs read of its data files at its start.
   const JournalHeader& Header() const { return start_.Header; }
 

@@ -79,13 +79,16 @@ bool Follow(TableSide& table, const RunnerOptions& options, std::function<KeyCod
   }
   const bool seat = !options.TableJoin.empty();
   table.Link.emplace(*address, seat ? TableLink::As::Seat : TableLink::As::Watcher);
-  table.Link->Start({}, seat ? LoadSeatToken(options.Dir, address->Table) : std::nullopt);
+  std::optional<wire::Token> token;
+  const std::optional<KeptPlace> kept = LoadPlace(options.Dir, kSeatTokenFile);
+  if (seat && kept && kept->Table == address->Table) token = kept->Secret;
+  table.Link->Start({}, token);
   const std::optional<wire::Welcome> welcome = table.Link->AwaitWelcome();
   if (!welcome) {
     Complain("the table refused this device: " + table.Link->Refusal());
     return false;
   }
-  if (seat && !SaveSeatToken(options.Dir, welcome->Table, welcome->Secret)) {
+  if (seat && !SavePlace(options.Dir, kSeatTokenFile, {welcome->Table, welcome->Secret})) {
     Complain("the seat's token cannot be kept in its folder: a restart will not find the seat");
   }
   table.Follower.emplace(
@@ -103,18 +106,29 @@ int PlayFollowing(TableSide& table, Machine& screen, Random& random) {
   return RunCardToExit(run);
 }
 
-// Opens the table with the card's header and prints its link as the first line on standard
-// output; then waits for `seats` seats.
-bool HostTable(TableSide& table, TableAddress server, CardJournal& journal, int seats) {
+// Opens the table with the card's header, or, for a resumed card, goes back to its table with the
+// host's token kept in the folder; prints the table's link as the first line on standard output,
+// then waits for `seats` seats.
+bool HostTable(TableSide& table, TableAddress server, CardJournal& journal, int seats,
+               const std::string& folder) {
   if (!journal.Journaled()) {
     Complain("a table's stream is its host's journal, and this card is not journaled");
     return false;
   }
-  table.Link->Start(EncodeJournalHeader(journal.Header()));
+  const std::optional<KeptPlace> kept =
+      journal.Resumed() ? LoadPlace(folder, kHostTokenFile) : std::nullopt;
+  if (kept) {
+    table.Link->Start({}, kept->Secret, kept->Table);
+  } else {
+    table.Link->Start(EncodeJournalHeader(journal.Header()));
+  }
   const std::optional<wire::Welcome> welcome = table.Link->AwaitWelcome();
   if (!welcome) {
     Complain("the server refused the table: " + table.Link->Refusal());
     return false;
+  }
+  if (!SavePlace(folder, kHostTokenFile, {welcome->Table, welcome->Secret})) {
+    Complain("the host's token cannot be kept in its folder: a resumed card will open a new table");
   }
   server.Table = welcome->Table;
   std::cout << TableLinkOf(server) << std::endl;
@@ -248,7 +262,8 @@ int RunHeadless(const RunnerOptions& options) {
   Random random;
   const int code = table.Follower ? PlayFollowing(table, stack.Io(), random) : [&] {
     Run run{stack.Io(), stack.Files(), random};
-    if (server && !HostTable(table, *server, stack.Journal(), options.Seats)) return kTableLost;
+    if (server && !HostTable(table, *server, stack.Journal(), options.Seats, options.Dir))
+      return kTableLost;
     return PlayHosting(table, run);
   }();
 

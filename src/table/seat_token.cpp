@@ -6,28 +6,29 @@
 namespace kestora {
 namespace {
 
-std::string PathIn(const std::string& folder) {
-  return (folder.empty() ? std::string(".") : folder) + "/kestora.seat";
+std::string PathIn(const std::string& folder, std::string_view file) {
+  return (folder.empty() ? std::string(".") : folder) + "/" + std::string(file);
 }
 
 }  // namespace
 
-std::optional<wire::Token> LoadSeatToken(const std::string& folder, const wire::TableId& table) {
-  const int fd = ::open(PathIn(folder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+std::optional<KeptPlace> LoadPlace(const std::string& folder, std::string_view file) {
+  const int fd = ::open(PathIn(folder, file).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
   char text[65] = {};
   const ssize_t got = ::read(fd, text, 65);
   ::close(fd);
   if (got != 65 || text[32] != ' ') return std::nullopt;
   const std::string_view line(text, 65);
-  if (wire::FromHex(line.substr(0, 32)) != table) return std::nullopt;
-  return wire::FromHex(line.substr(33, 32));
+  const auto table = wire::FromHex(line.substr(0, 32));
+  const auto secret = wire::FromHex(line.substr(33, 32));
+  if (!table || !secret) return std::nullopt;
+  return KeptPlace{*table, *secret};
 }
 
-bool SaveSeatToken(const std::string& folder, const wire::TableId& table,
-                   const wire::Token& token) {
-  const std::string path = PathIn(folder);
-  const std::string line = wire::ToHex(table) + " " + wire::ToHex(token) + "\n";
+bool SavePlace(const std::string& folder, std::string_view file, const KeptPlace& place) {
+  const std::string path = PathIn(folder, file);
+  const std::string line = wire::ToHex(place.Table) + " " + wire::ToHex(place.Secret) + "\n";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());

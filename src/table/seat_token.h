@@ -1,15 +1,25 @@
 #pragma once
-// A seat's token kept in the seat's own folder (kestora.seat, readable by its user alone), so a
-// seat that stops and starts again takes its own seat back: "<table hex> <token hex>".
+// A device's place at a table kept in its own folder, readable by its user alone, so that a
+// device that stops and starts again takes its place back: a seat's token in kestora.seat, the
+// host's in kestora.host. One line: "<table hex> <token hex>".
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "wire/table_messages.h"
 
 namespace kestora {
 
-std::optional<wire::Token> LoadSeatToken(const std::string& folder, const wire::TableId& table);
+constexpr std::string_view kSeatTokenFile = "kestora.seat";
+constexpr std::string_view kHostTokenFile = "kestora.host";
+
+struct KeptPlace {
+  wire::TableId Table{};
+  wire::Token Secret{};
+};
+
+std::optional<KeptPlace> LoadPlace(const std::string& folder, std::string_view file);
 // false when the file cannot be written.
-bool SaveSeatToken(const std::string& folder, const wire::TableId& table, const wire::Token& token);
+bool SavePlace(const std::string& folder, std::string_view file, const KeptPlace& place);
 
 }  // namespace kestora

@@ -265,9 +265,11 @@ struct TableLink::Connection : std::enable_shared_from_this<TableLink::Connectio
 TableLink::TableLink(TableAddress address, As as)
     : connection_(std::make_shared<Connection>(*this, std::move(address), as)) {}
 
-void TableLink::Start(std::string header, std::optional<wire::Token> token) {
+void TableLink::Start(std::string header, std::optional<wire::Token> token,
+                      std::optional<wire::TableId> table) {
   connection_->header = std::move(header);
   connection_->token = token;
+  if (table) connection_->address.Table = *table;
   connection_->Connect();
   thread_ = std::thread([connection = connection_] {
     auto work = asio::make_work_guard(connection->io);

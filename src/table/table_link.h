@@ -37,8 +37,10 @@ class TableLink {
   // What the device is at the table; `Table` is ignored for a new table's host.
   enum class As { NewHost, Seat, Watcher };
   TableLink(TableAddress address, As as);
-  // Connects; a new table's host gives the stream's header, a seat coming back its token.
-  void Start(std::string header = {}, std::optional<wire::Token> token = {});
+  // Connects; a new table's host gives the stream's header, a seat coming back its token, the
+  // host coming back its token and its table.
+  void Start(std::string header = {}, std::optional<wire::Token> token = {},
+             std::optional<wire::TableId> table = {});
   ~TableLink();
   TableLink(const TableLink&) = delete;
   TableLink& operator=(const TableLink&) = delete;

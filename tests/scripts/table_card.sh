@@ -3,8 +3,9 @@
 # Every device draws the same (their transcripts are equal), the host's files are those of the
 # same card played hot-seat, and nothing is written in a seat's or a watcher's folder. Mid-card,
 # the second seat's device stops and the server is killed; the server is started again on its
-# folder, the seat comes back with its token, catches up and the card goes on to its end. A
-# watcher that joins after the end sees the same card.
+# folder, the seat comes back with its token, catches up and the card goes on. Later the host's
+# own script runs out (the table pauses) and the host comes back with --resume, to its own table,
+# and the card goes on to its end. A watcher that joins after the end sees the same card.
 # With a third argument "redis", the tables are kept in a Redis of the test's own, two server
 # processes share the port, and the one killed mid-card is not started again: the card goes on
 # through the other.
@@ -68,7 +69,8 @@ cd "$work" || exit 1
 mkdir host hot al bo watcher late
 cp "$source/data/players.kst" host/ && cp "$source/data/players.kst" hot/
 # The card of tests/e2e/keys/two_bettors_three_games.keys, its keys split by who types them.
-echo "'s Down Enter 'y*21 'y*14 'y*21 'n 'n" >host.keys
+echo "'s Down Enter 'y*21" >host-first.keys
+echo "'y*14 'y*21 'n 'n" >host-rest.keys
 echo "'Al Enter F1 Enter '10 Enter 'y 'y F4 Enter Enter '5 Enter 'y 'n
       F3 Down Down Enter '15 Enter 'y 'n F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n" >al.keys
 echo "'Bo Enter" >bo-first.keys
@@ -86,8 +88,8 @@ if [ "$mode" = redis ]; then
   first_line server.out >/dev/null
   server_pid=$first_server
 fi
-"$runner" --host "$url" --seats 2 --keys host.keys --dir host --clock $clock \
-  --transcript host.tr >host.out 2>host.err &
+"$runner" --host "$url" --seats 2 --keys host-first.keys --dir host --clock $clock \
+  --transcript host-first.tr >host.out 2>host.err &
 host=$!
 link=$(first_line host.out)
 case $link in
@@ -114,7 +116,12 @@ wait "$server_pid" 2>/dev/null
 "$runner" --join "$link" --keys bo-rest.keys --dir bo --transcript bo.tr >/dev/null 2>>bo.err &
 bo=$!
 
-finish $host; [ $code = 0 ] || fail "host: $(cat host.err)"
+finish $host; [ $code = 120 ] || fail "host, first part: $(cat host.err)"
+"$runner" --host "$url" --resume --keys host-rest.keys --dir host --clock $clock \
+  --transcript host.tr >host-again.out 2>>host.err &
+host=$!
+[ "$(first_line host-again.out)" = "$link" ] || fail "the host came back to another table"
+finish $host; [ $code = 0 ] || fail "host, back: $(cat host.err)"
 finish $al; [ $code = 0 ] || fail "seat Al: $(cat al.err)"
 finish $bo; [ $code = 0 ] || fail "seat Bo, back: $(cat bo.err)"
 finish $watcher; [ $code = 0 ] || fail "watcher: $(cat watcher.err)"
@@ -124,12 +131,13 @@ finish $late; [ $code = 0 ] || fail "late watcher: $(cat late.err)"
 
 "$runner" --keys "$source/tests/e2e/keys/two_bettors_three_games.keys" --dir hot --clock $clock \
   --transcript hot.tr >/dev/null 2>hot.err || fail "hot-seat card: $(cat hot.err)"
-cmp -s host.tr hot.tr || fail "the host drew another card than the hot-seat one"
+tail -n "$(wc -l <host.tr)" hot.tr | cmp -s - host.tr ||
+  fail "the resumed host drew another card than the hot-seat one"
 for f in players.kst hiscore.kst; do
   cmp -s "host/$f" "hot/$f" || fail "the host's $f differs from the hot-seat card's"
 done
 for device in al bo watcher late; do
-  cmp -s host.tr $device.tr || fail "$device drew another card than the host: $(diff host.tr $device.tr | head -5)"
+  cmp -s hot.tr $device.tr || fail "$device drew another card than the host: $(diff hot.tr $device.tr | head -5)"
 done
 for folder in al bo watcher late; do
   others=$(ls -A $folder | grep -v '^kestora.seat$')
