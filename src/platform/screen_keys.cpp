@@ -3,7 +3,8 @@
 namespace kestora {
 namespace {
 
-// A text that only one screen draws, and the screen it names: matched at the text's start.
+// A text that only one screen draws, and the screen it names, for the screens no event reports:
+// matched at the text's start.
 struct Marker {
   std::string_view Starts;
   ScreenOnView Screen;
@@ -12,18 +13,11 @@ struct Marker {
 constexpr Marker kMarkers[] = {
     {"Kes-", ScreenOnView::Title},
     {"Would you like instructions?", ScreenOnView::InstructionsOffer},
-    {"How many bettors?", ScreenOnView::BettorCount},
     {"Bettor ", ScreenOnView::NameEntry},
-    {"F1 - Win", ScreenOnView::BettingBoard},
     {"Please select the", ScreenOnView::PostChoice},
     {"Please enter the amount", ScreenOnView::StakeEntry},
-    {"Is this bet correct?", ScreenOnView::Question},
     {"Do you wish to", ScreenOnView::Question},
-    {"Game #", ScreenOnView::Rally},
     {"Press any key", ScreenOnView::AnyKey},
-    {"Betting Champions", ScreenOnView::AnyKey},
-    {"Post Position", ScreenOnView::AnyKey},
-    {"You have $", ScreenOnView::AnyKey},
 };
 
 constexpr KeyHelp kTitleKeys[] = {{"any key", "go on"},
@@ -55,6 +49,39 @@ void ScreenSpotter::Drew(std::string_view text) {
       screen_ = marker.Screen;
       return;
     }
+  }
+}
+
+void ScreenSpotter::Reported(const GameEvent& event) {
+  switch (event.What()) {
+    case GameEvent::Kind::PointReady:
+      screen_ = ScreenOnView::Rally;
+      return;
+    case GameEvent::Kind::OddsBoardShown:
+      screen_ =
+          event.As<OddsBoardShown>()->Closing ? ScreenOnView::AnyKey : ScreenOnView::BettingBoard;
+      return;
+    case GameEvent::Kind::RecordsBoardShown:
+    case GameEvent::Kind::TurnStarts:
+      screen_ = ScreenOnView::BettingBoard;
+      return;
+    case GameEvent::Kind::PairOddsShown:
+    case GameEvent::Kind::ResultsShown:
+    case GameEvent::Kind::ChampionsShown:
+    case GameEvent::Kind::BetSettled:
+      screen_ = ScreenOnView::AnyKey;
+      return;
+    case GameEvent::Kind::CountHighlighted:
+      screen_ = ScreenOnView::BettorCount;
+      return;
+    case GameEvent::Kind::PostHighlighted:
+      screen_ = ScreenOnView::PostChoice;
+      return;
+    case GameEvent::Kind::BetReadBack:
+      screen_ = ScreenOnView::Question;
+      return;
+    default:  // a moment on a screen already named
+      return;
   }
 }
 

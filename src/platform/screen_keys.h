@@ -1,11 +1,14 @@
 #pragma once
 // Which screen of the game is on view, as far as its keys go, and the keys it takes, for a help
-// list. The screen is spotted from the texts the game draws: each screen draws one text of its
-// own (its question, its key legend, its heading), and the last such text drawn since the page
-// was cleared names the screen.
+// list. The screen is named by the last of the game's events that shows one (a board, the rally,
+// a chooser's highlight) and, for the screens no event reports (the title, the instructions
+// offer, the name and stake entries, the yes-or-no questions), by the texts the game draws: each
+// draws one text of its own (its question, its heading), and the last such text or event since
+// the page was cleared names the screen.
 #include <span>
 #include <string_view>
 
+#include "platform/game_event.h"
 #include "platform/notice_words.h"
 
 namespace kestora {
@@ -33,6 +36,8 @@ class ScreenSpotter {
   void WroteTextPage() { screen_ = ScreenOnView::Instructions; }
   // The game drew `text` on the graphics page.
   void Drew(std::string_view text);
+  // The game reported `event`.
+  void Reported(const GameEvent& event);
 
   ScreenOnView Screen() const { return screen_; }
 

@@ -41,6 +41,10 @@ class SpottingScreen : public HeadlessScreen {
     HeadlessScreen::WriteTextLine(s);
     spotter.WroteTextPage();
   }
+  void Report(const GameEvent& event) override {
+    HeadlessScreen::Report(event);
+    spotter.Reported(event);
+  }
   KeyCode ReadKeyCode() override {
     if (seen.empty() || seen.back() != spotter.Screen()) seen.push_back(spotter.Screen());
     return HeadlessScreen::ReadKeyCode();

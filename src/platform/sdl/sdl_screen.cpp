@@ -86,6 +86,11 @@ void SdlScreen::DrawTextHere(std::string_view s) {
   spotter_.Drew(s);
 }
 
+void SdlScreen::Report(const GameEvent& event) {
+  RasterScreen::Report(event);
+  spotter_.Reported(event);
+}
+
 void SdlScreen::ClearTextScreen() {
   RasterScreen::ClearTextScreen();
   spotter_.WroteTextPage();

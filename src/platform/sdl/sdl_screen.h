@@ -49,6 +49,7 @@ class SdlScreen : public RasterScreen {
   void DrawTextHere(std::string_view s) override;
   void ClearTextScreen() override;
   void WriteTextLine(std::string_view s) override;
+  void Report(const GameEvent& event) override;
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
   void StartTone(int hz) override;
