@@ -95,7 +95,7 @@ function keepInLog(log, entry) {
 }
 
 function deliverKey(code) {
-  endNewCardOffer();
+  if (code < SPEECH_ASK_CODES) endNewCardOffer();
   keepInLog(window.kestora.delivered, code);
   return code;
 }
@@ -299,9 +299,10 @@ function playTone(hz) {
 
 // The page's settings, remembered in this browser: { speak: whether the screens are spoken,
 // muted, volume: 0 to MAX_VOLUME, keyBar: whether the key bar is shown, unset until the player
-// chooses, display: a key of DISPLAY_MODES, unset for 4:3 }. A value of the wrong kind is taken
-// as unset. They are read once the first frame is painted, as a first read of the browser's
-// storage can take a while, or sooner by whatever needs them first (useSettings).
+// chooses, display: a key of DISPLAY_MODES, unset for 4:3, speechLevel: 'full', unset for
+// brief }. A value of the wrong kind is taken as unset. They are read once the first frame is
+// painted, as a first read of the browser's storage can take a while, or sooner by whatever
+// needs them first (useSettings).
 const SETTINGS_KEY = 'kestora.settings';
 const settings = {};
 let settingsRead = false;
@@ -320,6 +321,7 @@ function readSettings() {
   }
   if (typeof loaded.keyBar !== 'boolean') delete loaded.keyBar;
   if (!(loaded.display in DISPLAY_MODES)) delete loaded.display;
+  if (loaded.speechLevel !== 'full') delete loaded.speechLevel;
   return loaded;
 }
 
@@ -336,6 +338,7 @@ function useSettings() {
   settingsRead = true;
   Object.assign(settings, readSettings());
   speakSwitch.checked = settings.speak !== false;
+  giveSpeechLevel();
 }
 
 // Speech: the game gives the words of each screen at every key read that has something new; with
@@ -432,16 +435,49 @@ function startNewCard() {
   abandonRunningCard();
 }
 
+// The speech's questions (a post's odds, a pair's, the scoreboard, the history, the level), which
+// the game never sees: handed to the program with the keys, as codes above theirs, 16 to a kind
+// (SpeechAskOfCode, src/platform/speech/speech_level.h). The level, brief or full, is
+// remembered, and given to every card as it starts.
+const SPEECH_ASK_CODES = 256;
+const SPEECH_ASKS = ['post', 'quinela', 'perfecta', 'scoreboard', 'older', 'newer', 'repeat', 'level'];
+
+function askSpeech(kind, value = 0) {
+  if (!cardRunning || stopped()) return;
+  keyQueue.push(SPEECH_ASK_CODES + 16 * SPEECH_ASKS.indexOf(kind) + value);
+  deliverQueuedKey();
+}
+
+function giveSpeechLevel() {
+  if (settings.speechLevel === 'full') askSpeech('level', 1);
+}
+
+function toggleSpeechLevel() {
+  useSettings();
+  settings.speechLevel = settings.speechLevel === 'full' ? 'brief' : 'full';
+  saveSettings();
+  askSpeech('level', settings.speechLevel === 'full' ? 1 : 0);
+}
+
 // The page's own keys, which the game never sees, by their name with "Alt+" where Alt is held;
 // controls.js and help.js add theirs.
 const PAGE_KEYS = {
   'Alt+n': startNewCard,
   'Alt+r': speakAgain,
+  'Alt+q': () => askSpeech('quinela'),
+  'Alt+e': () => askSpeech('perfecta'),
+  'Alt+b': () => askSpeech('scoreboard'),
+  'Alt+,': () => askSpeech('older'),
+  'Alt+.': () => askSpeech('newer'),
+  'Alt+l': () => askSpeech('repeat'),
+  'Alt+v': toggleSpeechLevel,
   'Alt+s': () => {
     useSettings();
     setSpeaking(!speakSwitch.checked);
   },
 };
+
+for (let post = 1; post <= 8; ++post) PAGE_KEYS[`Alt+${post}`] = () => askSpeech('post', post);
 
 function pageKeyName(event) {
   if (event.ctrlKey || event.metaKey) return '';
@@ -641,6 +677,7 @@ var Module = {
     endText = '';
     warnings = [];
     cardRunning = true;
+    giveSpeechLevel();
     window.kestora.cards += 1;
     window.kestora.exitCode = null;
   },

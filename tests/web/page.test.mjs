@@ -179,6 +179,33 @@ describe('the live regions', () => {
       await context.close();
     });
 
+  test('the speech\'s questions are answered from the page\'s keys; its level is remembered and given to every card',
+    async () => {
+      const { context, page, errors } = await openPage(browser, `${site.base}?instant`);
+      await playScript(page, scriptPresses("'s Down Enter 'Ann Enter 'Bob Enter"));
+      const asked = [
+        ['Alt+1', /^Post 1, \w+: win \d+ to \d+/],
+        ['Alt+2', /^Post 2, \w+: win/],
+        ['Alt+q', /^Quinela 1 and 2 at \d+ to 1\.$/],
+        ['Alt+e', /^Perfecta 1 then 2 at \d+ to 1\.$/],
+        ['Alt+v', /^Full speech\.$/],
+      ];
+      for (const [key, words] of asked) {
+        const before = await page.textContent('#speech');
+        await page.keyboard.press(key);
+        await page.waitForFunction((text) => document.getElementById('speech').textContent !== text, before);
+        assert.match(await said(page), words, key);
+      }
+      await page.reload();
+      await waitForKeyRead(page, 0);
+      await page.waitForFunction(() => window.kestora.controlsReady());
+      await page.waitForFunction(() => window.kestora.delivered.includes(256 + 16 * 7 + 1));
+      assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage['kestora.settings']).speechLevel),
+        'full');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
   test('the key bar\'s buttons are named by what they do, each with its key', async () => {
     const { context, page } = await openPage(browser, `${site.base}?instant`, null,
       { hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
