@@ -1,37 +1,24 @@
 // The help over the picture, loaded by page.js once the first frame is painted: the page's keys
-// and the game's, shown by Alt+H or the "?" button and closed by any key (which neither the game
-// nor the page then takes) or a click.
+// and those of the screen on view, as the game lists them, shown by Alt+H or the "?" button and
+// closed by any key (which neither the game nor the page then takes) or a click.
 'use strict';
 
-const HELP = [
-  ['The page', [
-    ['Pause or Alt+P', 'pause, and go on'],
-    ['Alt+M', 'sound off or on'],
-    ['Alt+Minus / Alt+Plus', 'volume'],
-    ['Alt+A', 'next display mode: 4:3, square pixels, whole rows'],
-    ['Hurry (hold)', 'every wait 8 times faster, silent'],
-    ['Alt+S', 'speech on or off'],
-    ['Alt+R', 'say the screen again'],
+const PAGE_KEY_HELP = [
+  ['Pause or Alt+P', 'pause, and go on'],
+  ['Alt+M', 'sound off or on'],
+  ['Alt+Minus / Alt+Plus', 'volume'],
+  ['Alt+A', 'next display mode: 4:3, square pixels, whole rows'],
+  ['Hurry (hold)', 'every wait 8 times faster, silent'],
+  ['Alt+S', 'speech on or off'],
+  ['Alt+R', 'say the screen again'],
   ['Alt+1 to Alt+8', 'say that post\'s player, odds and record'],
   ['Alt+Q / Alt+E', 'quinela / perfecta odds of the last two posts said'],
   ['Alt+B', 'say the rally\'s scoreboard'],
   ['Alt+Comma / Alt+Period, Alt+L', 'back / forth through what was said, and again'],
   ['Alt+V', 'brief or full speech'],
-    ['Alt+N', 'new card (just after a resume)'],
-    ['Alt+H or ?', 'these keys'],
-    ['Shift+Tab', 'leave the game for the page\'s controls; Tab or a click on the picture comes back'],
-  ]],
-  ['The game', [
-    ['any key', 'go on; in the rally, play the point'],
-    ['s', 'title: no instructions'],
-    ['Y / N', 'answer a question'],
-    ['Up, Down, Enter', 'choose'],
-    ['letters, digits, Backspace, Enter', 'a name, a stake'],
-    ['F1 – F6', 'bet Win, Place, Show, Quinela, Perfecta, $5 Trifecta'],
-    ['Tab', 'the odds or the players\' records'],
-    ['F9 / F10', 'quinela / perfecta odds of every pair'],
-    ['Esc', 'this bettor is done betting'],
-  ]],
+  ['Alt+N', 'new card (just after a resume)'],
+  ['Alt+H or ?', 'these keys'],
+  ['Shift+Tab', 'leave the game for the page\'s controls; Tab or a click on the picture comes back'],
 ];
 
 const helpBox = document.createElement('div');
@@ -39,7 +26,9 @@ helpBox.id = 'help';
 helpBox.hidden = true;
 helpBox.setAttribute('role', 'dialog');
 helpBox.setAttribute('aria-label', 'Keys');
-for (const [title, keys] of HELP) {
+gameBox.append(helpBox);
+
+function helpSection(title, keys) {
   const heading = document.createElement('h2');
   heading.textContent = title;
   const list = document.createElement('dl');
@@ -50,14 +39,20 @@ for (const [title, keys] of HELP) {
     description.textContent = does;
     list.append(term, description);
   }
-  helpBox.append(heading, list);
+  return [heading, list];
 }
-const helpEnd = document.createElement('p');
-helpEnd.textContent = 'Any key closes this.';
-helpBox.append(helpEnd);
-gameBox.append(helpBox);
+
+function fillHelp() {
+  const [screenHeading, ...screenLines] = screenKeys.split('\n');
+  const closing = document.createElement('p');
+  closing.textContent = 'Any key closes this.';
+  helpBox.replaceChildren(...helpSection('Page keys (the game never sees them)', PAGE_KEY_HELP),
+    ...(screenHeading ? helpSection(screenHeading, screenLines.map((line) => line.split('\t'))) : []),
+    closing);
+}
 
 function showHelp(shown) {
+  if (shown) fillHelp();
   helpBox.hidden = !shown;
   keyCatcher = shown ? () => showHelp(false) : null;
   if (shown) speak(helpBox.innerText, false);

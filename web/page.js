@@ -349,6 +349,7 @@ function useSettings() {
 // for "say again" and the switch.
 const speechRegions = { assertive: speechRegion, polite: document.getElementById('speech-polite') };
 let screenWords = '';
+let screenKeys = '';  // the keys of the screen on view, as the game lists them (help.js)
 
 // Puts `words` in the live region; the same words as the last ones there are still a change a
 // screen reader announces, as every other repeat ends in a no-break space.
@@ -636,6 +637,10 @@ var Module = {
   },
   kestoraScreenWords(words) {
     screenWords = words;
+  },
+  // The keys of the screen on view, for the help: a heading, then "keys\tdoes" lines.
+  kestoraScreenKeys(text) {
+    screenKeys = text;
   },
   // A catch in the rally, while the screens are spoken: a short, soft sine above the game's
   // square-wave tones.

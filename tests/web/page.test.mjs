@@ -132,7 +132,8 @@ describe('the help', () => {
         await open();
         assert.ok(await page.isVisible('#help'));
         const text = await page.textContent('#help');
-        for (const key of ['Alt+M', 'Pause or Alt+P', 'Alt+R', 'Shift+Tab', 'F1 – F6', 'F9 / F10', 'Esc']) {
+        for (const key of ['Alt+M', 'Pause or Alt+P', 'Alt+R', 'Shift+Tab', 'Keys of the title',
+          'skip the instructions offer']) {
           assert.ok(text.includes(key), `the help names ${key}`);
         }
         const box = await page.locator('#help').boundingBox();
@@ -145,6 +146,14 @@ describe('the help', () => {
       await page.keyboard.press('s');
       await waitForKeyRead(page, 1);
       assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [115], 'then keys play again');
+      // On the betting board, the board's keys.
+      await playScript(page, scriptPresses("Down Enter 'Ann Enter 'Bob Enter"));
+      await page.keyboard.press('Alt+h');
+      const board = await page.textContent('#help');
+      for (const key of ['Keys of the betting board', 'F1 - F6', 'F9 / F10', 'Esc']) {
+        assert.ok(board.includes(key), `the board's help names ${key}`);
+      }
+      assert.ok(!board.includes('Keys of the title'));
       assert.deepEqual(errors, []);
       await context.close();
     });

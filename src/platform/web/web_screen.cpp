@@ -10,6 +10,7 @@
 
 #include "platform/timing/time_of_day.h"
 #include "platform/timing/wait_pacing.h"
+#include "util/fixed_text.h"
 
 namespace kestora {
 namespace {
@@ -68,6 +69,10 @@ EM_JS(void, page_show_end, (const char* text, int length), {
 EM_JS(void, page_show_warning, (const char* text, int length), {
   Module.kestoraShowWarning(UTF8ToString(text, length));
 });
+// The keys of the screen on view: a heading, then a line of "keys<TAB>what they do" for each.
+EM_JS(void, page_screen_keys, (const char* text, int length), {
+  Module.kestoraScreenKeys(UTF8ToString(text, length));
+});
 // clang-format on
 
 }  // namespace
@@ -100,6 +105,61 @@ void WebScreen::Present() {
   presented_generation_ = Generation();
   last_present_ = Clock::now();
   if (options_.AfterFirstFrame != nullptr) std::exchange(options_.AfterFirstFrame, nullptr)();
+}
+
+void WebScreen::OpenGraphics() {
+  RasterScreen::OpenGraphics();
+  spotter_.Cleared();
+  TellScreenKeys();
+}
+
+void WebScreen::ClearScreen() {
+  RasterScreen::ClearScreen();
+  spotter_.Cleared();
+  TellScreenKeys();
+}
+
+void WebScreen::DrawText(int x, int y, std::string_view s) {
+  RasterScreen::DrawText(x, y, s);
+  spotter_.Drew(s);
+  TellScreenKeys();
+}
+
+void WebScreen::DrawTextHere(std::string_view s) {
+  RasterScreen::DrawTextHere(s);
+  spotter_.Drew(s);
+  TellScreenKeys();
+}
+
+void WebScreen::ClearTextScreen() {
+  RasterScreen::ClearTextScreen();
+  spotter_.WroteTextPage();
+  TellScreenKeys();
+}
+
+void WebScreen::WriteTextLine(std::string_view s) {
+  RasterScreen::WriteTextLine(s);
+  spotter_.WroteTextPage();
+  TellScreenKeys();
+}
+
+void WebScreen::Report(const GameEvent& event) {
+  spotter_.Reported(event);
+  TellScreenKeys();
+}
+
+void WebScreen::TellScreenKeys() {
+  const ScreenOnView screen = spotter_.Screen();
+  if (screen == told_screen_) return;
+  told_screen_ = screen;
+  FixedText<1024> text(KeysHeading(screen));
+  for (const KeyHelp& key : KeysOf(screen)) {
+    text.Append('\n');
+    text.Append(key.Keys);
+    text.Append('\t');
+    text.Append(key.Does);
+  }
+  page_screen_keys(text.View().data(), static_cast<int>(text.size()));
 }
 
 GameClock::Duration WebScreen::GameNow() {
