@@ -372,7 +372,8 @@ function speakAgain() {
 // or control did (paused, sound off, volume, hurry, speech on or off, a resumed card). Each shows
 // for NOTICE_MS and fades, unless it is held until cleared (paused, hurry); each is said too.
 const NOTICE_MS = 2500;
-// The words of the notices, as the window words them.
+// The words of the notices, as the window words them (src/platform/notice_words.cpp; a browser
+// test holds them to it).
 const NOTICE_WORDS = {
   Paused: 'Paused \u2014 Pause or Alt+P goes on',
   GoingOn: 'Going on',

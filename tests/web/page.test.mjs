@@ -262,3 +262,27 @@ describe('display modes', () => {
     await context.close();
   });
 });
+
+describe('the notices\' words', () => {
+  // The C++ string literals of a source file, decoded (\xHH escapes as UTF-8 bytes).
+  function stringLiterals(file) {
+    const source = fs.readFileSync(path.join(sourceDir, file), 'utf8');
+    return [...source.matchAll(/"((?:[^"\\]|\\.)*)"/g)].map(([, body]) => Buffer.from(
+      body.replace(/\\x([0-9A-Fa-f]{2})|\\(.)/g, (_, hex, c) => (hex ? `%${hex}` : encodeURIComponent(c))),
+      'utf8').toString()).map((text) => decodeURIComponent(text));
+  }
+
+  test('are the window\'s, as src/platform/notice_words.cpp words them', async () => {
+    const literals = stringLiterals('src/platform/notice_words.cpp');
+    const { context, page } = await openPage(browser, `${site.base}?instant`);
+    const words = await page.evaluate(() => NOTICE_WORDS);
+    assert.ok(Object.keys(words).length >= 10);
+    for (const [kind, text] of Object.entries(words)) {
+      for (const part of text.split('{}').filter(Boolean)) {
+        assert.ok(literals.some((literal) => literal.includes(part)),
+          `${kind}: "${part}" is not among the window's notice words`);
+      }
+    }
+    await context.close();
+  });
+});
