@@ -49,6 +49,10 @@ set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASY
 set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
+# The speech's words reach no machine and call nothing that throws, so no exception can pass
+# through them: compiled without unwinding, their string building needs no landing pads.
+set_source_files_properties(src/platform/speech/event_words.cpp src/platform/speech/spoken_words.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
   ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
