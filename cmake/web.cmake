@@ -49,8 +49,10 @@ set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASY
 set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
-# The speech's words reach no machine and call nothing that throws, so no exception can pass
-# through them: compiled without unwinding, their string building needs no landing pads.
+# The speech's words reach no machine and call only the standard library, which ends the program
+# in place: no exception can pass through them, so they are compiled without unwinding and their
+# string building needs no landing pads (with them, a quarter of the program's code). A throw in
+# them does not compile; a call from them to a machine would be a fault of the speech's layering.
 set_source_files_properties(src/platform/speech/event_words.cpp src/platform/speech/spoken_words.cpp
   PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
