@@ -1,7 +1,9 @@
 # kestora-server, a program of its own: the table protocol (src/wire/) and the server
-# (src/server/) on Boost.Beast and Boost.Asio (header-only, Debian's libboost-dev). It holds no
-# game code, only the stream's record format.
+# (src/server/) on Boost.Beast and Boost.Asio (header-only, Debian's libboost-dev), hashing the
+# tokens it keeps with OpenSSL's libcrypto (libssl-dev). It holds no game code, only the stream's
+# record format.
 find_package(Boost 1.74 REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(Threads REQUIRED)
 
 add_library(kestora_wire STATIC src/wire/table_messages.cpp)
@@ -12,7 +14,7 @@ list(FILTER KESTORA_SERVER_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(kestora_server_core STATIC ${KESTORA_SERVER_SOURCES})
 find_library(HIREDIS_LIBRARY hiredis REQUIRED)
 target_link_libraries(kestora_server_core PUBLIC kestora_wire Boost::headers Threads::Threads
-                                                 ${HIREDIS_LIBRARY})
+                                                 ${HIREDIS_LIBRARY} OpenSSL::Crypto)
 
 add_executable(kestora-server src/server/server_main.cpp)
 target_link_libraries(kestora-server PRIVATE kestora_server_core)

@@ -26,11 +26,17 @@ std::string TableEntry(char tag, std::string_view bytes) {
   return out.append(bytes);
 }
 
-namespace {
-
-std::string_view AsText(const std::uint8_t* bytes, std::size_t size) {
-  return {reinterpret_cast<const char*>(bytes), size};
+std::string CreatedEntryBytes(const TableRecordSet& table) {
+  const TokenHash& hash = table.HostTokenHash;
+  return std::string(reinterpret_cast<const char*>(hash.data()), hash.size()) + table.Header;
 }
+
+std::string SeatTakenEntryBytes(int seat, const TokenHash& token) {
+  std::string bytes(1, static_cast<char>(seat));
+  return bytes.append(reinterpret_cast<const char*>(token.data()), token.size());
+}
+
+namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -56,20 +62,24 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 }  // namespace
 
 bool ApplyTableEntry(TableRecordSet& table, char tag, std::string_view bytes, bool first) {
-  if (first != (tag == 'N')) return false;
+  // Tags of their own for the entries holding hashes: no entry with a token in the clear is ever
+  // read as one.
+  if (first != (tag == 'C')) return false;
   switch (tag) {
-    case 'N':
-      if (bytes.size() <= table.HostToken.size()) return false;
-      std::memcpy(table.HostToken.data(), bytes.data(), table.HostToken.size());
-      table.Header = std::string(bytes.substr(table.HostToken.size()));
+    case 'C': {
+      TokenHash& hash = table.HostTokenHash;
+      if (bytes.size() <= hash.size()) return false;
+      std::memcpy(hash.data(), bytes.data(), hash.size());
+      table.Header = std::string(bytes.substr(hash.size()));
       return true;
-    case 'S': {
-      if (bytes.size() != 17) return false;
+    }
+    case 'T': {
+      TokenHash hash{};
+      if (bytes.size() != 1 + hash.size()) return false;
       const int seat = static_cast<std::uint8_t>(bytes[0]);
       if (seat < 1 || seat > wire::kSeats) return false;
-      wire::Token token{};
-      std::memcpy(token.data(), bytes.data() + 1, token.size());
-      table.SeatTokens[wire::SeatIndex(seat)] = token;
+      std::memcpy(hash.data(), bytes.data() + 1, hash.size());
+      table.SeatTokenHashes[wire::SeatIndex(seat)] = hash;
       return true;
     }
     case 'A':
@@ -166,13 +176,11 @@ void DiskKeeper::Write(const wire::TableId& table, char tag, std::string_view by
 }
 
 void DiskKeeper::Created(const TableRecordSet& table) {
-  std::string bytes = std::string(AsText(table.HostToken.data(), table.HostToken.size()));
-  Write(table.Id, 'N', bytes.append(table.Header), true);
+  Write(table.Id, 'C', CreatedEntryBytes(table), true);
 }
 
-void DiskKeeper::SeatTaken(const wire::TableId& table, int seat, const wire::Token& token) {
-  std::string bytes(1, static_cast<char>(seat));
-  Write(table, 'S', bytes.append(AsText(token.data(), token.size())), false);
+void DiskKeeper::SeatTaken(const wire::TableId& table, int seat, const TokenHash& token) {
+  Write(table, 'T', SeatTakenEntryBytes(seat, token), false);
 }
 
 void DiskKeeper::Appended(const wire::TableId& table, std::string_view records) {

@@ -142,13 +142,11 @@ void RedisKeeper::Add(const wire::TableId& table, char tag, std::string_view byt
 }
 
 void RedisKeeper::Created(const TableRecordSet& table) {
-  std::string bytes(Bytes(table.HostToken.data(), table.HostToken.size()));
-  Add(table.Id, 'N', bytes.append(table.Header));
+  Add(table.Id, 'C', CreatedEntryBytes(table));
 }
 
-void RedisKeeper::SeatTaken(const wire::TableId& table, int seat, const wire::Token& token) {
-  std::string bytes(1, static_cast<char>(seat));
-  Add(table, 'S', bytes.append(Bytes(token.data(), token.size())));
+void RedisKeeper::SeatTaken(const wire::TableId& table, int seat, const TokenHash& token) {
+  Add(table, 'T', SeatTakenEntryBytes(seat, token));
 }
 
 void RedisKeeper::Appended(const wire::TableId& table, std::string_view records) {
@@ -226,13 +224,14 @@ void RedisKeeper::Heard(const std::string& message) {
   if (!parsed || *parsed <= applied_[table]) return;  // already read with the table
   applied_[table] = *parsed;
   switch (tag) {
-    case 'S':
-      if (bytes.size() == 17) {
-        wire::Token token{};
-        std::memcpy(token.data(), bytes.data() + 1, token.size());
-        hall_->RemoteSeatTaken(table, static_cast<std::uint8_t>(bytes[0]), token);
+    case 'T': {
+      TokenHash hash{};
+      if (bytes.size() == 1 + hash.size()) {
+        std::memcpy(hash.data(), bytes.data() + 1, hash.size());
+        hall_->RemoteSeatTaken(table, static_cast<std::uint8_t>(bytes[0]), hash);
       }
       break;
+    }
     case 'A':
       hall_->RemoteAppended(table, bytes);
       break;

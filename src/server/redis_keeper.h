@@ -42,7 +42,7 @@ class RedisKeeper : public TableKeeper {
   void Listen(TableHall& hall, boost::asio::io_context& io);
 
   void Created(const TableRecordSet& table) override;
-  void SeatTaken(const wire::TableId& table, int seat, const wire::Token& token) override;
+  void SeatTaken(const wire::TableId& table, int seat, const TokenHash& token) override;
   void Appended(const wire::TableId& table, std::string_view records) override;
   void Finished(const wire::TableId& table) override;
   std::optional<TableRecordSet> Load(const wire::TableId& table) override;

@@ -85,7 +85,7 @@ void RandomBytes(std::uint8_t* bytes, std::size_t size) {
 class NoKeeper : public TableKeeper {
  public:
   void Created(const TableRecordSet&) override {}
-  void SeatTaken(const kestora::wire::TableId&, int, const kestora::wire::Token&) override {}
+  void SeatTaken(const kestora::wire::TableId&, int, const kestora::server::TokenHash&) override {}
   void Appended(const kestora::wire::TableId&, std::string_view) override {}
   void Finished(const kestora::wire::TableId&) override {}
 };

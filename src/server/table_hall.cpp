@@ -11,13 +11,6 @@ namespace {
 constexpr std::size_t kMaxStreamBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxTables = 200000;
 
-// Compares secrets in a time that does not depend on where they differ.
-bool SameSecret(const wire::Token& a, const wire::Token& b) {
-  std::uint8_t difference = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<std::uint8_t>(a[i] ^ b[i]);
-  return difference == 0;
-}
-
 }  // namespace
 
 TableHall::TableHall(TableKeeper& keeper, RandomFill random)
@@ -84,44 +77,45 @@ void TableHall::NewTable(Device& device, std::string_view header) {
   do {
     random_(table->Kept.Id.data(), table->Kept.Id.size());
   } while (tables_.count(table->Kept.Id) != 0);
-  table->Kept.HostToken = NewToken();
+  const wire::Token token = NewToken();
+  table->Kept.HostTokenHash = HashToken(token);
   table->Kept.Header = std::string(header);
   keeper_.Created(table->Kept);
   Table& made = *table;
   tables_[made.Kept.Id] = std::move(table);
-  Seat(device, made, wire::Role::Host, 0, made.Kept.HostToken, 0);
+  Seat(device, made, wire::Role::Host, 0, token, 0);
 }
 
 void TableHall::HostAgain(Device& device, const wire::ClientMessage& message) {
   Table* table = Find(message.Table);
-  if (table == nullptr || !SameSecret(*message.Secret, table->Kept.HostToken)) {
+  if (table == nullptr || !TokenMatches(table->Kept.HostTokenHash, *message.Secret)) {
     return device.Close("no such table, or not its host");
   }
   if (table->Host != nullptr) Evict(*table->Host, "the host has connected again elsewhere");
   // The host holds its own stream; it is told how much the server has, and appends the rest.
-  Seat(device, *table, wire::Role::Host, 0, table->Kept.HostToken,
+  Seat(device, *table, wire::Role::Host, 0, *message.Secret,
        static_cast<std::uint32_t>(table->Kept.Records.size()));
 }
 
 void TableHall::Join(Device& device, const wire::ClientMessage& message) {
   Table* table = Find(message.Table);
   if (table == nullptr) return device.Close("no such table");
-  auto& tokens = table->Kept.SeatTokens;
+  auto& hashes = table->Kept.SeatTokenHashes;
   if (message.Secret) {
     for (int seat = 1; seat <= wire::kSeats; ++seat) {
-      const auto& token = tokens[wire::SeatIndex(seat)];
-      if (!token || !SameSecret(*token, *message.Secret)) continue;
+      const auto& hash = hashes[wire::SeatIndex(seat)];
+      if (!hash || !TokenMatches(*hash, *message.Secret)) continue;
       Device* there = table->Seats[wire::SeatIndex(seat)];
       if (there != nullptr) Evict(*there, "this seat has connected again elsewhere");
-      return Seat(device, *table, wire::Role::Seat, seat, *token, message.Offset);
+      return Seat(device, *table, wire::Role::Seat, seat, *message.Secret, message.Offset);
     }
     return device.Close("that token holds no seat at this table");
   }
   for (int seat = 1; seat <= wire::kSeats; ++seat) {
-    if (tokens[wire::SeatIndex(seat)]) continue;
+    if (hashes[wire::SeatIndex(seat)]) continue;
     const wire::Token token = NewToken();
-    tokens[wire::SeatIndex(seat)] = token;
-    keeper_.SeatTaken(table->Kept.Id, seat, token);
+    hashes[wire::SeatIndex(seat)] = HashToken(token);
+    keeper_.SeatTaken(table->Kept.Id, seat, *hashes[wire::SeatIndex(seat)]);
     Seat(device, *table, wire::Role::Seat, seat, token, message.Offset);
     return TellHostSeats(*table);
   }
@@ -225,10 +219,10 @@ TableHall::Table* TableHall::Find(const wire::TableId& id) {
   return found->second.get();
 }
 
-void TableHall::RemoteSeatTaken(const wire::TableId& id, int seat, const wire::Token& token) {
+void TableHall::RemoteSeatTaken(const wire::TableId& id, int seat, const TokenHash& token) {
   const auto found = tables_.find(id);
   if (found == tables_.end() || seat < 1 || seat > wire::kSeats) return;
-  found->second->Kept.SeatTokens[wire::SeatIndex(seat)] = token;
+  found->second->Kept.SeatTokenHashes[wire::SeatIndex(seat)] = token;
   TellHostSeats(*found->second);
 }
 
@@ -273,7 +267,8 @@ void TableHall::Broadcast(Table& table, const std::string& message, const Device
 void TableHall::TellHostSeats(Table& table) {
   if (table.Host == nullptr) return;
   std::array<bool, wire::kSeats> taken{};
-  for (std::size_t i = 0; i < taken.size(); ++i) taken[i] = table.Kept.SeatTokens[i].has_value();
+  for (std::size_t i = 0; i < taken.size(); ++i)
+    taken[i] = table.Kept.SeatTokenHashes[i].has_value();
   table.Host->Send(wire::SeatsMessage(taken));
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/token_hash.h"
 #include "wire/table_messages.h"
 
 namespace kestora::server {
@@ -31,13 +32,14 @@ class Device {
   virtual void Close(std::string_view reason) = 0;
 };
 
-// What a table is made of, as it is kept between runs of the server.
+// What a table is made of, as it is kept between runs of the server: of its tokens, only their
+// hashes.
 struct TableRecordSet {
   wire::TableId Id{};
-  wire::Token HostToken{};
+  TokenHash HostTokenHash{};
   std::string Header;
   std::string Records;
-  std::array<std::optional<wire::Token>, wire::kSeats> SeatTokens{};
+  std::array<std::optional<TokenHash>, wire::kSeats> SeatTokenHashes{};
   bool Finished = false;
 };
 
@@ -48,7 +50,7 @@ class TableKeeper {
  public:
   virtual ~TableKeeper() = default;
   virtual void Created(const TableRecordSet& table) = 0;
-  virtual void SeatTaken(const wire::TableId& table, int seat, const wire::Token& token) = 0;
+  virtual void SeatTaken(const wire::TableId& table, int seat, const TokenHash& token) = 0;
   virtual void Appended(const wire::TableId& table, std::string_view records) = 0;
   virtual void Finished(const wire::TableId& table) = 0;
   virtual std::optional<TableRecordSet> Load(const wire::TableId&) { return std::nullopt; }
@@ -76,7 +78,7 @@ class TableHall {
   bool Holds(const wire::TableId& id) const { return tables_.count(id) != 0; }
 
   // What another server process did at a table held here, as its keeper reports it.
-  void RemoteSeatTaken(const wire::TableId& id, int seat, const wire::Token& token);
+  void RemoteSeatTaken(const wire::TableId& id, int seat, const TokenHash& token);
   void RemoteAppended(const wire::TableId& id, std::string_view records);
   void RemoteFinished(const wire::TableId& id);
   void RemoteSeatKey(const wire::TableId& id, int seat, std::uint8_t key, std::uint32_t at);

@@ -5,7 +5,8 @@
 # the second seat's device stops and the server is killed; the server is started again on its
 # folder, the seat comes back with its token, catches up and the card goes on. Later the host's
 # own script runs out (the table pauses) and the host comes back with --resume, to its own table,
-# and the card goes on to its end. A watcher that joins after the end sees the same card.
+# and the card goes on to its end. A watcher that joins after the end sees the same card. The
+# server's tables hold none of the tokens the host and the seats keep.
 # With a third argument "redis", the tables are kept in a Redis of the test's own, two server
 # processes share the port, and the one killed mid-card is not started again: the card goes on
 # through the other.
@@ -146,8 +147,18 @@ done
 if [ "$mode" = redis ]; then
   kept=$(redis-cli -p $redis_port --scan --pattern 'kestora:table:*' | wc -l)
   [ "$kept" = 1 ] || fail "Redis holds $kept tables"
+  redis-cli -p $redis_port --raw XRANGE "kestora:table:${link##*#t=}" - + >stored
 else
   [ "$(ls tables | wc -l)" = 1 ] || fail "the server's folder: $(ls tables)"
+  cat tables/* >stored
 fi
+# The server keeps no token of its devices, neither its bytes nor its hex digits.
+[ -s stored ] || fail "nothing of the table is kept"
+od -An -tx1 -v stored | tr -d ' \n' >stored.hex
+for file in host/kestora.host al/kestora.seat bo/kestora.seat; do
+  token=$(cut -d' ' -f2 "$file")
+  [ ${#token} = 32 ] || fail "$file holds no token: $(cat "$file")"
+  if grep -qi "$token" stored stored.hex; then fail "the server keeps $file's token"; fi
+done
 [ "$failures" -eq 0 ] && echo "table_card ($mode): ok"
 exit "$failures"

@@ -43,8 +43,8 @@ struct FakeDevice : Device {
 
 struct CountingKeeper : TableKeeper {
   void Created(const TableRecordSet& table) override { Tables.push_back(table); }
-  void SeatTaken(const wire::TableId&, int seat, const wire::Token& token) override {
-    Tables.back().SeatTokens[wire::SeatIndex(seat)] = token;
+  void SeatTaken(const wire::TableId&, int seat, const TokenHash& token) override {
+    Tables.back().SeatTokenHashes[wire::SeatIndex(seat)] = token;
   }
   void Appended(const wire::TableId&, std::string_view records) override {
     Tables.back().Records.append(records);
