@@ -16,7 +16,7 @@ namespace {
 
 struct Quiet : TableKeeper {
   void Created(const TableRecordSet&) override {}
-  void SeatTaken(const wire::TableId&, int, const wire::Token&) override {}
+  void SeatTaken(const wire::TableId&, int, const TokenHash&) override {}
   void Appended(const wire::TableId&, std::string_view) override {}
   void Finished(const wire::TableId&) override {}
 };
