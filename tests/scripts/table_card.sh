@@ -14,7 +14,7 @@ set -u
 build=$(cd "$1" && pwd) source=$(cd "$2" && pwd) mode=${3:-disk}
 runner=$build/kestora-headless
 server=$build/kestora-server
-# Keys and clock are fixed; the seed picks the port of the test's own Redis.
+# Keys and clock are fixed; the seed picks where the test's own Redis listens.
 . "$source/tests/scripts/lib/common.sh"
 work=$scratch
 failures=0

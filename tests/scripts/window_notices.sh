@@ -14,11 +14,7 @@ src=$2
 # No speech server listens at the script's own address: Alt+S switches speech on, and the game
 # plays silent.
 
-fresh_folder "$scratch/headless"
-rc=0
-echo "'x" | "$build/kestora-headless" --keys - --dir "$scratch/headless" --shots "$scratch/shots" ||
-  rc=$?
-[ "$rc" = 120 ] || fail "the headless run ended with $rc, not 120 (keys used up)"
+headless_title_shot
 title="$scratch/shots/000001.png"
 
 grab() {

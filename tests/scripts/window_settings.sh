@@ -14,11 +14,7 @@ src=$2
 . "$src/tests/scripts/lib/xvfb.sh"
 
 settings="$XDG_CONFIG_HOME/kestora/settings.conf"
-fresh_folder "$scratch/headless"
-rc=0
-echo "'x" | "$build/kestora-headless" --keys - --dir "$scratch/headless" --shots "$scratch/shots" ||
-  rc=$?
-[ "$rc" = 120 ] || fail "the headless run ended with $rc, not 120 (keys used up)"
+headless_title_shot
 
 # The value of setting $1 in the settings file.
 setting() {

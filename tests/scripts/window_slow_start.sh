@@ -10,11 +10,7 @@ build=$1
 src=$2
 . "$src/tests/scripts/lib/xvfb.sh"
 
-fresh_folder "$scratch/headless"
-rc=0
-echo "'x" | "$build/kestora-headless" --keys - --dir "$scratch/headless" --shots "$scratch/shots" ||
-  rc=$?
-[ "$rc" = 120 ] || fail "the headless run ended with $rc, not 120 (keys used up)"
+headless_title_shot
 shim="$scratch/slow_renderer.so"
 cc -shared -fPIC -O1 -o "$shim" "$src/tests/scripts/lib/slow_renderer.c" -ldl ||
   fail "cannot build the slow renderer shim"

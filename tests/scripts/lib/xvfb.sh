@@ -35,6 +35,16 @@ fresh_folder() {
   cp "$src/data/players.kst" "$1/players.kst"
 }
 
+# The title as the headless runner draws it, the picture the window must show:
+# $scratch/shots/000001.png.
+headless_title_shot() {
+  fresh_folder "$scratch/headless"
+  rc=0
+  echo "'x" | "$build/kestora-headless" --keys - --dir "$scratch/headless" --shots "$scratch/shots" ||
+    rc=$?
+  [ "$rc" = 120 ] || fail "the headless run ended with $rc, not 120 (keys used up)"
+}
+
 # The key sender that reaches exactly the window named, wherever the focus is (lib/x11_send_key.c).
 send_key_tool() {
   tool="$scratch/x11_send_key"
