@@ -27,6 +27,7 @@
 #include "records/players_file.h"
 #include "run/random.h"
 #include "run/run.h"
+#include "table/beast_table_link.h"
 #include "table/seat_token.h"
 #include "table/table_follower.h"
 #include "table/table_header.h"
@@ -58,7 +59,7 @@ bool OutputsAreNotGameFiles(const RunnerOptions& options) {
 
 // A device at a table: the link to it, and the host's or the follower's side.
 struct TableSide {
-  std::optional<TableLink> Link;
+  std::optional<BeastTableLink> Link;
   std::optional<TableJournalStore> Stream;  // the host's
   std::optional<TableHost> Host;
   std::optional<TableFollower> Follower;

@@ -1,26 +1,17 @@
 #pragma once
-// A device's connection to its table on the server, kept on a thread of its own: it connects,
-// says who the device is, and connects again whenever the connection is lost (a server restart,
-// a network change), saying who it is again with the token the server gave it and how much of
-// the stream it holds, so nothing is received twice or missed. The game's thread only queues
-// messages to send and takes what arrived, in order.
-#include <array>
+// Where a table is, and the link a device keeps to it.
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "wire/table_messages.h"
 
 namespace kestora {
 
-// Where a table is: the server's host and port, and the table's id. A link reads
-// http://HOST:PORT/#t=<32 hex digits>.
+// Where a table is: the server's host and port, and the table's id. A seat's link reads
+// http://HOST:PORT/#t=<32 hex digits>, a watcher's #w= in place of #t=; either leads to the table.
 struct TableAddress {
   std::string Host;
   std::string Port;
@@ -30,51 +21,43 @@ struct TableAddress {
 std::optional<TableAddress> ParseTableLink(std::string_view link);
 // A server's address alone: http://HOST:PORT/ (any path is ignored).
 std::optional<TableAddress> ParseServerUrl(std::string_view url);
-std::string TableLinkOf(const TableAddress& address);
+std::string TableLinkOf(const TableAddress& address, bool watch = false);
 
+// A device's connection to its table on the server, whatever carries it: it connects, says who
+// the device is, and connects again whenever the connection is lost (a server restart, a network
+// change), saying who it is again with the token the server gave it and how much of the stream it
+// holds, so nothing is received twice or missed (TableProtocol). The game only queues messages to
+// send and takes what arrived, in order.
 class TableLink {
  public:
   // What the device is at the table; `Table` is ignored for a new table's host.
   enum class As { NewHost, Seat, Watcher };
-  TableLink(TableAddress address, As as);
+  virtual ~TableLink() = default;
+
   // Connects; a new table's host gives the stream's header, a seat coming back its token, the
   // host coming back its token and its table.
-  void Start(std::string header = {}, std::optional<wire::Token> token = {},
-             std::optional<wire::TableId> table = {});
-  ~TableLink();
-  TableLink(const TableLink&) = delete;
-  TableLink& operator=(const TableLink&) = delete;
+  virtual void Start(std::string header = {}, std::optional<wire::Token> token = {},
+                     std::optional<wire::TableId> table = {}) = 0;
 
   // The server's welcome, waiting for it as long as it takes; nullopt when the server refused
   // the device (Refusal() says why).
-  std::optional<wire::Welcome> AwaitWelcome();
-  std::string Refusal();
+  virtual std::optional<wire::Welcome> AwaitWelcome() = 0;
+  virtual std::string Refusal() = 0;
 
   // The next message that arrived (never a welcome, a record twice or a header twice), waiting
   // at most `timeout`; nullopt when none came.
-  std::optional<std::string> Next(std::chrono::milliseconds timeout);
+  virtual std::optional<std::string> Next(std::chrono::milliseconds timeout) = 0;
 
   // Host: records appended to the stream; kept, and sent again after a lost connection as far as
   // the server lacks them.
-  void Append(std::string_view records);
-  void Finish();
+  virtual void Append(std::string_view records) = 0;
+  virtual void Finish() = 0;
   // Seat: a key typed here when the stream held `at` record bytes. It is sent again on every new
   // connection and whenever the host comes back, until the next key replaces it.
-  void Key(std::uint8_t code, std::uint32_t at);
+  virtual void Key(std::uint8_t code, std::uint32_t at) = 0;
 
   // Waits until everything queued has been sent, at most `timeout`.
-  bool Drain(std::chrono::milliseconds timeout);
-
- private:
-  struct Connection;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::string> inbox_;
-  std::optional<wire::Welcome> welcome_;
-  std::optional<std::string> refusal_;
-  std::shared_ptr<Connection> connection_;
-  std::thread thread_;
+  virtual bool Drain(std::chrono::milliseconds timeout) = 0;
 };
 
 }  // namespace kestora

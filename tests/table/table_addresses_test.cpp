@@ -19,6 +19,9 @@ TEST(TableLink, ReadsTheLinksItWritesAndNothingElse) {
   EXPECT_EQ(back->Host, "127.0.0.1");
   EXPECT_EQ(back->Port, "8000");
   EXPECT_EQ(back->Table, address.Table);
+  const std::string watch = TableLinkOf(address, true);
+  EXPECT_EQ(watch, "http://127.0.0.1:8000/#w=" + hex);
+  EXPECT_EQ(ParseTableLink(watch)->Table, address.Table);
   address.Host = "::1";
   EXPECT_EQ(ParseTableLink(TableLinkOf(address))->Host, "::1");
 
@@ -29,6 +32,7 @@ TEST(TableLink, ReadsTheLinksItWritesAndNothingElse) {
       "http://127.0.0.1/#t=a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5",        // no port
       "http://127.0.0.1:80x/#t=a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5",    // not a port
       "http://127.0.0.1:80/#t=g5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5",     // not hex
+      "http://127.0.0.1:80/#x=a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5",     // neither mark
   };
   for (const char* link_text : bad) EXPECT_FALSE(ParseTableLink(link_text)) << link_text;
   EXPECT_EQ(ParseServerUrl("http://localhost:9/")->Port, "9");

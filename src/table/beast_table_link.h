@@ -1,0 +1,44 @@
+#pragma once
+// The native devices' link to their table: a Boost.Beast WebSocket on a thread of its own, which
+// connects again after a lost connection with a growing pause between tries. The game's thread
+// only queues messages to send and takes what arrived, in order.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "table/table_link.h"
+
+namespace kestora {
+
+class BeastTableLink : public TableLink {
+ public:
+  BeastTableLink(TableAddress address, As as);
+  ~BeastTableLink() override;
+  BeastTableLink(const BeastTableLink&) = delete;
+  BeastTableLink& operator=(const BeastTableLink&) = delete;
+
+  void Start(std::string header = {}, std::optional<wire::Token> token = {},
+             std::optional<wire::TableId> table = {}) override;
+  std::optional<wire::Welcome> AwaitWelcome() override;
+  std::string Refusal() override;
+  std::optional<std::string> Next(std::chrono::milliseconds timeout) override;
+  void Append(std::string_view records) override;
+  void Finish() override;
+  void Key(std::uint8_t code, std::uint32_t at) override;
+  bool Drain(std::chrono::milliseconds timeout) override;
+
+ private:
+  struct Connection;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> inbox_;
+  std::optional<wire::Welcome> welcome_;
+  std::optional<std::string> refusal_;
+  std::shared_ptr<Connection> connection_;
+  std::thread thread_;
+};
+
+}  // namespace kestora
