@@ -8,6 +8,8 @@ file(GLOB KESTORA_CORE_SOURCES CONFIGURE_DEPENDS
   src/platform/storage/*.cpp src/platform/speech/*.cpp src/platform/timing/*.cpp
   src/platform/sound/*.cpp)
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "_main\\.cpp$")
+# A device at a table (app/table_play) is built with the table's code, which each build brings.
+list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "table_play\\.cpp$")
 
 set(KESTORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${KESTORA_GENERATED_DIR})

@@ -24,4 +24,7 @@ target_link_libraries(kestora-server PRIVATE kestora_server_core)
 file(GLOB KESTORA_TABLE_SOURCES CONFIGURE_DEPENDS src/table/*.cpp)
 add_library(kestora_table STATIC ${KESTORA_TABLE_SOURCES})
 target_link_libraries(kestora_table PUBLIC kestora_core kestora_wire Boost::headers Threads::Threads)
-target_link_libraries(kestora-headless PRIVATE kestora_table)
+# How every front end plays at a table (src/app/table_play): the headless runner and the window.
+add_library(kestora_table_play STATIC src/app/table_play.cpp)
+target_link_libraries(kestora_table_play PUBLIC kestora_table)
+target_link_libraries(kestora-headless PRIVATE kestora_table_play)

@@ -15,6 +15,7 @@
 #include "app/card.h"
 #include "app/card_journal.h"
 #include "app/machine_stack.h"
+#include "app/table_play.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/op_shots.h"
 #include "platform/headless/runner_files.h"
@@ -28,11 +29,6 @@
 #include "run/random.h"
 #include "run/run.h"
 #include "table/beast_table_link.h"
-#include "table/seat_token.h"
-#include "table/table_follower.h"
-#include "table/table_header.h"
-#include "table/table_host.h"
-#include "table/table_link.h"
 
 namespace kestora {
 namespace {
@@ -57,100 +53,17 @@ bool OutputsAreNotGameFiles(const RunnerOptions& options) {
   return true;
 }
 
-// A device at a table: the link to it, and the host's or the follower's side.
-struct TableSide {
-  std::optional<BeastTableLink> Link;
-  std::optional<TableJournalStore> Stream;  // the host's
-  std::optional<TableHost> Host;
-  std::optional<TableFollower> Follower;
-  std::optional<JournalHeader> Start;  // a follower's: what the host's card read at its start
-  const Run* Playing = nullptr;
-
-  int BettorOn() const { return Playing != nullptr ? Playing->card.BettorOn : 0; }
-};
-
-// Connects a seat or a watcher and reads the table's header; false (with one line) when the
-// table cannot be followed.
-bool Follow(TableSide& table, const RunnerOptions& options, std::function<KeyCode()> own_keys) {
-  const std::string& link = options.TableJoin.empty() ? options.TableWatch : options.TableJoin;
-  const std::optional<TableAddress> address = ParseTableLink(link);
-  if (!address) {
-    Complain(link + ": not a table's link (http://HOST:PORT/#t=...)");
-    return false;
-  }
-  const bool seat = !options.TableJoin.empty();
-  table.Link.emplace(*address, seat ? TableLink::As::Seat : TableLink::As::Watcher);
-  std::optional<wire::Token> token;
-  const std::optional<KeptPlace> kept = LoadPlace(options.Dir, kSeatTokenFile);
-  if (seat && kept && kept->Table == address->Table) token = kept->Secret;
-  table.Link->Start({}, token);
-  const std::optional<wire::Welcome> welcome = table.Link->AwaitWelcome();
-  if (!welcome) {
-    Complain("the table refused this device: " + table.Link->Refusal());
-    return false;
-  }
-  if (seat && !SavePlace(options.Dir, kSeatTokenFile, {welcome->Table, welcome->Secret})) {
-    Complain("the seat's token cannot be kept in its folder: a restart will not find the seat");
-  }
-  table.Follower.emplace(
-      *table.Link, welcome->Seat, [&table] { return table.BettorOn(); }, std::move(own_keys));
-  const std::optional<std::string> header = table.Follower->AwaitHeader();
-  if (header) table.Start = ReadTableHeader(*header);
-  if (!table.Start) Complain("the table's stream does not start with a card's header");
-  return table.Start.has_value();
-}
-
-int PlayFollowing(TableSide& table, Machine& screen, Random& random) {
-  TableFiles files(*table.Start, kCardFileNames);
-  Run run{screen, files, random};
-  table.Playing = &run;
-  return RunCardToExit(run);
-}
-
-// Opens the table with the card's header, or, for a resumed card, goes back to its table with the
-// host's token kept in the folder; prints the table's link as the first line on standard output,
-// then waits for `seats` seats.
-bool HostTable(TableSide& table, TableAddress server, CardJournal& journal, int seats,
-               const std::string& folder) {
-  if (!journal.Journaled()) {
-    Complain("a table's stream is its host's journal, and this card is not journaled");
-    return false;
-  }
-  const std::optional<KeptPlace> kept =
-      journal.Resumed() ? LoadPlace(folder, kHostTokenFile) : std::nullopt;
-  if (kept) {
-    table.Link->Start({}, kept->Secret, kept->Table);
-  } else {
-    table.Link->Start(EncodeJournalHeader(journal.Header()));
-  }
-  const std::optional<wire::Welcome> welcome = table.Link->AwaitWelcome();
-  if (!welcome) {
-    Complain("the server refused the table: " + table.Link->Refusal());
-    return false;
-  }
-  if (!SavePlace(folder, kHostTokenFile, {welcome->Table, welcome->Secret})) {
-    Complain("the host's token cannot be kept in its folder: a resumed card will open a new table");
-  }
-  server.Table = welcome->Table;
-  std::cout << TableLinkOf(server) << std::endl;
-  table.Host.emplace(*table.Link, *table.Stream, [&table] { return table.BettorOn(); });
-  table.Host->AwaitSeats(seats);
-  return true;
-}
-
-// Plays the card here, hosting a table when there is one; an ended card ends the table's stream.
-int PlayHosting(TableSide& table, Run& run) {
-  table.Playing = &run;
-  const int code = RunCardToExit(run);
-  if (!table.Link) return code;
-  if (code != kScriptExhausted && code != 130) table.Link->Finish();
-  table.Link->Drain(std::chrono::seconds(10));
-  return code;
-}
-
 int RunHeadless(const RunnerOptions& options) {
   if (!OutputsAreNotGameFiles(options)) return kRunnerUsageError;
-  const bool following = !options.TableJoin.empty() || !options.TableWatch.empty();
+  TablePlay table(
+      TableRoleOf(options.TableHost, options.TableJoin, options.TableWatch, options.Seats),
+      options.Dir,
+      {.MakeLink = [](const TableAddress& address,
+                      TableLink::As as) { return std::make_unique<BeastTableLink>(address, as); },
+       .Complain = [](const std::string& problem) { Complain(problem); },
+       // The table's link is the first line on standard output.
+       .Opened = [](const std::string& link) { std::cout << link << std::endl; }});
+  const bool following = table.Following();
   FolderJournal journal_store(options.Dir);
   // A card whose end was being saved is completed whether or not it is resumed.
   if (!following && !options.Resume && journal_store.Present() && !journal_store.InUse() &&
@@ -167,16 +80,8 @@ int RunHeadless(const RunnerOptions& options) {
     if (next_key == keys->size()) return std::nullopt;
     return (*keys)[next_key++];
   };
-  TableSide table;
-  std::optional<TableAddress> server;
-  if (!options.TableHost.empty()) {
-    server = ParseServerUrl(options.TableHost);
-    if (!server) {
-      Complain(options.TableHost + ": not a server's address (http://HOST:PORT/)");
-      return kRunnerUsageError;
-    }
-  }
-  if (following && !Follow(table, options, [&] {
+  if (table.Hosting() && !table.CheckServer()) return kRunnerUsageError;
+  if (following && !table.Follow([&] {
         const std::optional<KeyCode> key = script_key();
         if (!key) throw RunEnd{kScriptExhausted};
         return *key;
@@ -200,24 +105,17 @@ int RunHeadless(const RunnerOptions& options) {
       if (!WriteShot(options.ShotsDir, "", frame, ordinal)) output_failed = true;
     };
   }
-  if (table.Follower) {
-    headless_options.KeySource = [&] { return std::optional<KeyCode>(table.Follower->NextKey()); };
-  } else if (server) {
-    headless_options.KeySource = [&]() -> std::optional<KeyCode> {
-      std::optional<KeyCode> key = table.Host->SeatKey();
-      if (!key) key = script_key();
-      if (key) table.Stream->KeyTaken(*key);
-      return key;
-    };
+  if (following) {
+    headless_options.KeySource = [&] { return std::optional<KeyCode>(table.FollowerKey()); };
+  } else if (table.Hosting()) {
+    headless_options.KeySource = [&] { return table.HostKey(script_key); };
   }
   // At a table, the script's keys are taken through KeySource.
   const bool at_table = static_cast<bool>(headless_options.KeySource);
   HeadlessScreen headless(at_table ? std::vector<KeyCode>{} : std::move(*keys),
                           std::move(headless_options));
   // A follower's clock is the table's: it shows the host's times of day.
-  std::optional<TableFollowScreen> follow_screen;
-  if (table.Follower) follow_screen.emplace(headless, *table.Follower);
-  Machine& backend = follow_screen ? static_cast<Machine&>(*follow_screen) : headless;
+  Machine& backend = following ? table.FollowScreen(headless) : headless;
   OpShots op_shots(options.ShotOps, [&](std::size_t ordinal) {
     if (!WriteShot(options.ShotsDir, "op-", headless.Visible(), ordinal)) output_failed = true;
   });
@@ -250,22 +148,14 @@ int RunHeadless(const RunnerOptions& options) {
     layers.SpeechDetail = options.Speech;
   }
   // A follower's card is the host's: it keeps no journal of its own.
-  if (server) {
-    table.Link.emplace(*server, TableLink::As::NewHost);
-    table.Stream.emplace(journal_store, *table.Link);
-  }
-  JournalStore* store = table.Follower ? nullptr
-                        : table.Stream ? static_cast<JournalStore*>(&*table.Stream)
-                                       : &journal_store;
+  JournalStore* store = table.Store(journal_store);
   FolderFiles files(options.Dir);
   MachineStack stack(backend, files, store, std::move(layers));
   live = !stack.Replaying();
   Random random;
-  const int code = table.Follower ? PlayFollowing(table, stack.Io(), random) : [&] {
+  const int code = following ? table.PlayFollowing(stack.Io(), random) : [&] {
     Run run{stack.Io(), stack.Files(), random};
-    if (server && !HostTable(table, *server, stack.Journal(), options.Seats, options.Dir))
-      return kTableLost;
-    return PlayHosting(table, run);
+    return table.PlayHosting(run, stack.Journal());
   }();
 
   if (transcript) transcript->RecordExit(code);

@@ -6,15 +6,13 @@
 #include "platform/storage/journal_format.h"
 
 namespace kestora {
-namespace {
-
-constexpr auto kPoll = std::chrono::milliseconds(200);
-
-}  // namespace
-
 TableFollower::TableFollower(TableLink& link, int seat, std::function<int()> bettor_on,
-                             std::function<KeyCode()> own_keys)
-    : link_(link), seat_(seat), bettor_on_(std::move(bettor_on)), own_keys_(std::move(own_keys)) {}
+                             std::function<KeyCode()> own_keys, TableWait wait)
+    : link_(link),
+      seat_(seat),
+      bettor_on_(std::move(bettor_on)),
+      own_keys_(std::move(own_keys)),
+      wait_(std::move(wait)) {}
 
 void TableFollower::Fail(std::string why) {
   lost_ = std::move(why);
@@ -47,7 +45,7 @@ void TableFollower::Take(const std::string& bytes) {
 
 std::optional<std::string> TableFollower::AwaitHeader() {
   while (!header_) {
-    const std::optional<std::string> message = link_.Next(kPoll);
+    const std::optional<std::string> message = wait_(link_, false);
     if (!message) continue;
     try {
       Take(*message);
@@ -77,7 +75,7 @@ const std::uint8_t* TableFollower::Next(std::uint8_t tag) {
       typed_at_ = next_;
       link_.Key(key, static_cast<std::uint32_t>(next_));
     }
-    if (const std::optional<std::string> message = link_.Next(kPoll)) Take(*message);
+    if (const std::optional<std::string> message = wait_(link_, my_read)) Take(*message);
   }
 }
 

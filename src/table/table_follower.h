@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/machine_decorator.h"
 #include "table/table_link.h"
+#include "table/table_wait.h"
 
 namespace kestora {
 
@@ -24,7 +25,7 @@ class TableFollower {
   // `seat` is 0 for a watcher. `own_keys` gives a seat's next key; with no more, it ends the run
   // (throws RunEnd).
   TableFollower(TableLink& link, int seat, std::function<int()> bettor_on,
-                std::function<KeyCode()> own_keys);
+                std::function<KeyCode()> own_keys, TableWait wait = WaitOnLink);
 
   // The stream's header, waiting for it; nullopt when the table refused this device.
   std::optional<std::string> AwaitHeader();
@@ -46,6 +47,7 @@ class TableFollower {
   int seat_;
   std::function<int()> bettor_on_;
   std::function<KeyCode()> own_keys_;
+  TableWait wait_;
   std::optional<std::string> header_;
   std::string records_;
   std::size_t next_ = 0;

@@ -5,12 +5,6 @@
 #include "platform/storage/journal_format.h"
 
 namespace kestora {
-namespace {
-
-constexpr auto kPoll = std::chrono::milliseconds(200);
-
-}  // namespace
-
 int TableJournalStore::Load(std::string& bytes) {
   const int error = inner_.Load(bytes);
   if (error == 0) loaded_ = bytes;
@@ -54,8 +48,9 @@ void TableJournalStore::KeyTaken(KeyCode key) {
   link_.Append(std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
 }
 
-TableHost::TableHost(TableLink& link, TableJournalStore& stream, std::function<int()> bettor_on)
-    : link_(link), stream_(stream), bettor_on_(std::move(bettor_on)) {}
+TableHost::TableHost(TableLink& link, TableJournalStore& stream, std::function<int()> bettor_on,
+                     TableWait wait)
+    : link_(link), stream_(stream), bettor_on_(std::move(bettor_on)), wait_(std::move(wait)) {}
 
 void TableHost::Take(const std::string& bytes, int bettor, std::optional<KeyCode>& key) {
   const std::optional<wire::ServerMessage> message = wire::ReadServerMessage(bytes);
@@ -76,7 +71,7 @@ std::optional<KeyCode> TableHost::SeatKey() {
     if (bettor < 1 || bettor > wire::kSeats || !taken_[wire::SeatIndex(bettor)])
       return std::nullopt;
     if (key) return key;
-    if (const std::optional<std::string> message = link_.Next(kPoll)) Take(*message, bettor, key);
+    if (const std::optional<std::string> message = wait_(link_, false)) Take(*message, bettor, key);
   }
 }
 
@@ -88,7 +83,7 @@ void TableHost::AwaitSeats(int count) {
   };
   while (seats_taken() < count) {
     std::optional<KeyCode> ignored;
-    if (const std::optional<std::string> message = link_.Next(kPoll)) Take(*message, 0, ignored);
+    if (const std::optional<std::string> message = wait_(link_, false)) Take(*message, 0, ignored);
   }
 }
 

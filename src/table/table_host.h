@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/storage/journal.h"
 #include "table/table_link.h"
+#include "table/table_wait.h"
 
 namespace kestora {
 
@@ -52,7 +53,8 @@ class TableJournalStore : public JournalStore {
 class TableHost {
  public:
   // `bettor_on` tells the bettor whose own keys the card reads now, 0 at a shared moment.
-  TableHost(TableLink& link, TableJournalStore& stream, std::function<int()> bettor_on);
+  TableHost(TableLink& link, TableJournalStore& stream, std::function<int()> bettor_on,
+            TableWait wait = WaitOnLink);
 
   // The key of this read when it is a seat's (waiting for it); nullopt when it is the host's.
   std::optional<KeyCode> SeatKey();
@@ -66,6 +68,7 @@ class TableHost {
   TableLink& link_;
   TableJournalStore& stream_;
   std::function<int()> bettor_on_;
+  TableWait wait_;
   std::array<bool, wire::kSeats> taken_{};
 };
 

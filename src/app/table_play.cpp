@@ -1,0 +1,145 @@
+#include "app/table_play.h"
+
+#include <utility>
+
+#include "app/card.h"
+#include "table/seat_token.h"
+
+namespace kestora {
+namespace {
+
+// The exit codes of a card cut off where it can be resumed: a window closed or a signal, a key
+// script used up. Its table's stream does not end there.
+constexpr int kCutOff = 130;
+constexpr int kScriptUsedUp = 120;
+
+}  // namespace
+
+TableRole TableRoleOf(const std::string& host, const std::string& join, const std::string& watch,
+                      int seats) {
+  if (!host.empty()) return {TableRole::As::Host, host, seats};
+  if (!join.empty()) return {TableRole::As::Seat, join, 0};
+  if (!watch.empty()) return {TableRole::As::Watcher, watch, 0};
+  return {};
+}
+
+TablePlay::TablePlay(TableRole role, std::string folder, TableHooks hooks)
+    : role_(std::move(role)), folder_(std::move(folder)), hooks_(std::move(hooks)) {
+  if (!hooks_.Await) hooks_.Await = WaitOnLink;
+}
+
+void TablePlay::Tell(const std::string& problem) const {
+  if (hooks_.Complain) hooks_.Complain(problem);
+}
+
+bool TablePlay::CheckServer() {
+  server_ = ParseServerUrl(role_.Address);
+  if (!server_) Tell(role_.Address + ": not a server's address (http://HOST:PORT/)");
+  return server_.has_value();
+}
+
+JournalStore* TablePlay::Store(JournalStore& own) {
+  if (Following()) return nullptr;
+  if (!Hosting()) return &own;
+  link_ = hooks_.MakeLink(*server_, TableLink::As::NewHost);
+  stream_.emplace(own, *link_);
+  return &*stream_;
+}
+
+bool TablePlay::Follow(std::function<KeyCode()> own_keys) {
+  const std::optional<TableAddress> address = ParseTableLink(role_.Address);
+  if (!address) {
+    Tell(role_.Address + ": not a table's link (http://HOST:PORT/#t=...)");
+    return false;
+  }
+  const bool seat = role_.Is == TableRole::As::Seat;
+  link_ = hooks_.MakeLink(*address, seat ? TableLink::As::Seat : TableLink::As::Watcher);
+  std::optional<wire::Token> token;
+  const std::optional<KeptPlace> kept = LoadPlace(folder_, kSeatTokenFile);
+  if (seat && kept && kept->Table == address->Table) token = kept->Secret;
+  link_->Start({}, token);
+  const std::optional<wire::Welcome> welcome = link_->AwaitWelcome();
+  if (!welcome) {
+    Tell("the table refused this device: " + link_->Refusal());
+    return false;
+  }
+  if (seat && !SavePlace(folder_, kSeatTokenFile, {welcome->Table, welcome->Secret})) {
+    Tell("the seat's token cannot be kept in its folder: a restart will not find the seat");
+  }
+  follower_.emplace(
+      *link_, welcome->Seat, [this] { return BettorOn(); }, std::move(own_keys), hooks_.Await);
+  const std::optional<std::string> header = follower_->AwaitHeader();
+  if (header) start_ = ReadTableHeader(*header);
+  if (!start_) Tell("the table's stream does not start with a card's header");
+  return start_.has_value();
+}
+
+Machine& TablePlay::FollowScreen(Machine& backend) {
+  return follow_screen_.emplace(backend, *follower_);
+}
+
+int TablePlay::PlayFollowing(Machine& screen, Random& random) {
+  TableFiles files(*start_, kCardFileNames);
+  Run run{screen, files, random};
+  playing_ = &run;
+  const int code = RunCardToExit(run);
+  playing_ = nullptr;
+  return code;
+}
+
+std::optional<KeyCode> TablePlay::HostKey(const std::function<std::optional<KeyCode>()>& own) {
+  std::optional<KeyCode> key = host_->SeatKey();
+  if (!key) key = own();
+  if (key) stream_->KeyTaken(*key);
+  return key;
+}
+
+// Opens the table with the card's header, or, for a resumed card, goes back to its table with the
+// host's token kept in the folder; tells the table's link, then waits for the role's seats.
+bool TablePlay::OpenTable(CardJournal& journal) {
+  if (!journal.Journaled()) {
+    Tell("a table's stream is its host's journal, and this card is not journaled");
+    return false;
+  }
+  const std::optional<KeptPlace> kept =
+      journal.Resumed() ? LoadPlace(folder_, kHostTokenFile) : std::nullopt;
+  if (kept) {
+    link_->Start({}, kept->Secret, kept->Table);
+  } else {
+    link_->Start(EncodeJournalHeader(journal.Header()));
+  }
+  const std::optional<wire::Welcome> welcome = link_->AwaitWelcome();
+  if (!welcome) {
+    Tell("the server refused the table: " + link_->Refusal());
+    return false;
+  }
+  if (!SavePlace(folder_, kHostTokenFile, {welcome->Table, welcome->Secret})) {
+    Tell("the host's token cannot be kept in its folder: a resumed card will open a new table");
+  }
+  TableAddress address = *server_;
+  address.Table = welcome->Table;
+  if (hooks_.Opened) hooks_.Opened(TableLinkOf(address));
+  host_.emplace(
+      *link_, *stream_, [this] { return BettorOn(); }, hooks_.Await);
+  host_->AwaitSeats(role_.Seats);
+  return true;
+}
+
+int TablePlay::PlayHosting(Run& run, CardJournal& journal) {
+  int code = 0;
+  try {
+    // Waiting for the table may end the run too (a window closed meanwhile).
+    if (Hosting() && !OpenTable(journal)) return kTableLost;
+    playing_ = &run;
+    code = RunCard(run);
+  } catch (const RunEnd& end) {
+    code = end.Code;
+  }
+  playing_ = nullptr;
+  if (!link_) return code;
+  if (code != kScriptUsedUp && code != kCutOff) link_->Finish();
+  link_->Drain(std::chrono::seconds(10));
+  return code;
+}
+
+}  // namespace kestora
