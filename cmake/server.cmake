@@ -7,6 +7,14 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(Threads REQUIRED)
 
 add_library(kestora_wire STATIC src/wire/table_messages.cpp)
+
+# The QR code of a table's link (src/qr/, on Debian's libqrencode-dev): the server's /qr.svg and
+# the hosting window's notice draw it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+add_library(kestora_qr STATIC src/qr/qr_code.cpp)
+target_include_directories(kestora_qr PUBLIC src)
+target_link_libraries(kestora_qr PUBLIC PkgConfig::QRENCODE)
 target_link_libraries(kestora_wire PUBLIC kestora_journal_format)
 
 file(GLOB KESTORA_SERVER_SOURCES CONFIGURE_DEPENDS src/server/*.cpp)
@@ -14,7 +22,7 @@ list(FILTER KESTORA_SERVER_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 add_library(kestora_server_core STATIC ${KESTORA_SERVER_SOURCES})
 find_library(HIREDIS_LIBRARY hiredis REQUIRED)
 target_link_libraries(kestora_server_core PUBLIC kestora_wire Boost::headers Threads::Threads
-                                                 ${HIREDIS_LIBRARY} OpenSSL::Crypto)
+                                                 ${HIREDIS_LIBRARY} OpenSSL::Crypto kestora_qr)
 
 add_executable(kestora-server src/server/server_main.cpp)
 target_link_libraries(kestora-server PRIVATE kestora_server_core)

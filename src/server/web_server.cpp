@@ -11,6 +11,8 @@
 #include <deque>
 #include <utility>
 
+#include "qr/qr_code.h"
+#include "server/qr_request.h"
 #include "server/rate_limit.h"
 #include "server/site.h"
 
@@ -176,6 +178,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const bool head = request.method() == http::verb::head;
     if (request.method() != http::verb::get && !head) {
       response->result(http::status::method_not_allowed);
+    } else if (AsksForQr(Target(request))) {
+      DrawQr(Target(request), *response);
     } else if (const auto file = Lookup(Target(request))) {
       response->result(http::status::ok);
       response->set(http::field::content_type, std::string(ContentTypeOf(file->first)));
@@ -199,6 +203,25 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                         }
                         self->ReadNext();
                       });
+  }
+
+  // The QR code of the table link asked for; 400 for anything that is not one. A link's code
+  // never changes, so a browser or a proxy keeps it.
+  static void DrawQr(std::string_view target, http::response<http::string_body>& response) {
+    const std::optional<std::string> link = QrLinkOf(target);
+    const std::optional<QrCode> code = link ? EncodeQr(*link) : std::nullopt;
+    if (!code) {
+      response.result(http::status::bad_request);
+      response.set(http::field::content_type, "text/plain; charset=utf-8");
+      response.body() = "Not a table's link: /qr.svg?link=http://HOST:PORT/%23t=<32 hex digits>\n";
+      return;
+    }
+    response.result(http::status::ok);
+    response.set(http::field::content_type, "image/svg+xml");
+    response.set(http::field::cache_control, "public, max-age=31536000, immutable");
+    // The picture is drawn here and holds no script; none may run in it either.
+    response.set("Content-Security-Policy", "default-src 'none'");
+    response.body() = QrSvg(*code);
   }
 
   std::optional<std::pair<std::string, std::string>> Lookup(std::string_view target) const {

@@ -14,11 +14,12 @@ web_cmake=$(cd "$source" && pwd)/cmake/web.cmake
 # The folders each folder may include, besides itself.
 may_use() {
   case $1 in
-    util) echo "" ;;
+    util | qr) echo "" ;;
     platform) echo "util" ;;
     platform/raster | platform/storage | platform/timing | platform/sound) echo "platform util" ;;
     platform/speech) echo "platform/raster platform util" ;;
-    platform/sdl | platform/headless | platform/web)
+    platform/sdl) echo "qr platform/raster platform/storage platform/speech platform/timing platform/sound platform util" ;;
+    platform/headless | platform/web)
       echo "platform/raster platform/storage platform/speech platform/timing platform/sound platform util"
       ;;
     run) echo "platform util" ;;
@@ -27,7 +28,7 @@ may_use() {
     betting) echo "tote records game run platform util" ;;
     table) echo "wire platform/raster platform/storage platform/speech platform/timing platform/sound platform util" ;;
     wire) echo "platform/storage" ;;
-    server) echo "wire platform/storage" ;;
+    server) echo "wire platform/storage qr" ;;
     app) echo "*" ;;
     *) echo "unknown" ;;
   esac
