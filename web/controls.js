@@ -165,7 +165,7 @@ document.addEventListener('fullscreenchange', () => {
   fullscreenButton.setAttribute('aria-pressed', String(document.fullscreenElement !== null));
   fitView();
 });
-window.addEventListener('resize', fitView);
+window.addEventListener('resize', () => fitView());
 // The panel's height changes with the status line's text and "Play again".
 new ResizeObserver(() => {
   if (panel.offsetHeight !== fittedPanelHeight) fitView();

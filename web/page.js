@@ -208,7 +208,8 @@ function pictureBeside(room) {
   return pictureIn(fits, room.height);
 }
 
-function fitView() {
+// Fits the view and draws it; `finest` as for drawView, whose answer it returns.
+function fitView(finest = true) {
   const room = { width: innerWidth - 2 * PAGE_PADDING, height: innerHeight - 2 * PAGE_PADDING };
   pageBox.classList.add('beside');
   const besideIt = pictureBeside(room);
@@ -225,7 +226,7 @@ function fitView() {
   fittedPanelHeight = panel.offsetHeight;
   view.width = Math.round(picture.width * devicePixelRatio);
   view.height = Math.round(picture.height * devicePixelRatio);
-  drawView();
+  return drawView(finest);
 }
 
 // The picture on view, drawn from the frame in two steps as in the window: scaled up by the
@@ -234,10 +235,12 @@ function fitView() {
 // than another. Where the fit keeps at least half the upscaled width (the height always keeps
 // more), the plain linear filter ('low') loses nothing; the finer qualities build mipmaps, which
 // cost more than the rest of the drawing, and are kept for the views that shrink it further.
+// Without `finest` the plain filter draws every view, as for the first frame, whose paint they
+// would hold up most (tests/web/profile-start.mjs). Returns whether the finer filter was left out.
 const MAX_UPSCALE = 8;
 
-function drawView() {
-  if (view.width === 0 || view.height === 0) return;
+function drawView(finest = true) {
+  if (view.width === 0 || view.height === 0) return false;
   const factor = Math.min(MAX_UPSCALE, Math.max(1, Math.ceil(view.width / canvas.width),
     Math.ceil(view.height / canvas.height)));
   if (upscaled.width !== factor * canvas.width || upscaled.height !== factor * canvas.height) {
@@ -246,9 +249,11 @@ function drawView() {
   }
   upscaledContext.imageSmoothingEnabled = false;
   upscaledContext.drawImage(canvas, 0, 0, upscaled.width, upscaled.height);
+  const shrinksFar = 2 * view.width < upscaled.width;
   viewContext.imageSmoothingEnabled = true;
-  viewContext.imageSmoothingQuality = 2 * view.width >= upscaled.width ? 'low' : 'high';
+  viewContext.imageSmoothingQuality = shrinksFar && finest ? 'high' : 'low';
   viewContext.drawImage(upscaled, 0, 0, view.width, view.height);
+  return shrinksFar && !finest;
 }
 
 // Sound: one square-wave oscillator that runs all the time behind a gain that opens and closes
@@ -565,8 +570,10 @@ function whenLoaded(work) {
   return laterScripts.then(work);
 }
 
-function afterFirstPaint() {
+// `viewOwed`: the first frame was drawn without the finer filter its view needs.
+function afterFirstPaint(viewOwed) {
   window.kestora.firstFrameMs = performance.now();
+  if (viewOwed) drawView();
   useSettings();
   painted();
 }
@@ -596,11 +603,12 @@ var Module = {
       drawView();
       return;
     }
-    // The view is fitted to the page when the first frame comes, in the layout its paint needs.
+    // The view is fitted to the page when the first frame comes, in the layout its paint needs,
+    // and drawn with the plain filter; the finer one, where the view needs it, follows the paint.
     // The frame counts once it has been painted: after the next animation frame's paint.
     firstFrameShown = true;
-    fitView();
-    requestAnimationFrame(() => setTimeout(afterFirstPaint, 0));
+    const viewOwed = fitView(false);
+    requestAnimationFrame(() => setTimeout(() => afterFirstPaint(viewOwed), 0));
   },
   kestoraAbandoned() { return abandonCard; },
   kestoraBeginUpdate: (name, synced) => whenLoaded(() => beginUpdate(name, synced)),

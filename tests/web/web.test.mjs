@@ -976,6 +976,36 @@ describe('touch and the page controls', () => {
       await context.close();
     });
 
+  test('the first frame, drawn with the plain filter, has the finer one its view needs once painted',
+    async () => {
+      // At this size the view shrinks the upscaled frame more than twice across.
+      const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+      // controls.js fits the view again as it loads: held back, it cannot stand in for the redraw.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await context.route('**/controls.js', async (route) => {
+        await held;
+        await route.continue();
+      });
+      const page = await context.newPage();
+      await page.goto(site.base);
+      await page.waitForFunction(() => window.kestora && window.kestora.firstFrameMs !== null);
+      const { plainDiffers, finest } = await page.evaluate(() => {
+        const view = document.getElementById('view');
+        const pixels = () => view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        const same = (a, b) => a.every((value, i) => value === b[i]);
+        const shown = pixels();
+        drawView(false);
+        const plain = pixels();
+        drawView();
+        return { plainDiffers: !same(plain, shown), finest: same(pixels(), shown) };
+      });
+      release();
+      assert.ok(plainDiffers, 'at this size the plain filter draws another picture');
+      assert.ok(finest, 'the painted title is drawn with the finer filter');
+      await context.close();
+    });
+
   test('hurry, held through a game\'s animation, takes about an eighth of its waits, same pixels',
     async () => {
       const { reference, ordinal, ms } = animationOfShortCard(3000);
