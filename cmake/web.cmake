@@ -59,12 +59,27 @@ add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCE
   ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
 
+# Every script of the site is minified (tools/minify_js.cjs): the runtime emscripten writes as
+# each program is linked, and the page's own scripts as they are copied.
+find_program(KESTORA_NODE NAMES node nodejs REQUIRED)
+set(KESTORA_MINIFY_JS ${CMAKE_SOURCE_DIR}/tools/minify_js.cjs)
+set(KESTORA_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KESTORA_NODE}
+  ${KESTORA_MINIFY_JS})
+
+# Minifies the runtime `script` of `target` once it is linked.
+function(kestora_minify_after_link target script)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND ${KESTORA_MINIFY} ${script} ${script}
+    VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KESTORA_MINIFY_JS})
+endfunction()
+
 # Links the game's objects into <dir>/kestora.js + .wasm with the game's flags and `ARGN`.
 function(kestora_link_game target dir)
   add_executable(${target} $<TARGET_OBJECTS:kestora_web_objects>)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME kestora)
   target_link_options(${target} PRIVATE ${KESTORA_GAME_LINK_FLAGS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
+  kestora_minify_after_link(${target} ${dir}/kestora.js)
 endfunction()
 kestora_link_game(kestora ${KESTORA_SITE_DIR})
 
@@ -80,17 +95,25 @@ add_custom_target(kestora-size
   DEPENDS kestora-sized
   VERBATIM)
 
-# The page itself, copied beside the program without its comments (tools/page_without_comments.py),
-# with the licences it ships under (the font's acknowledgement travels with the compiled-in tables).
+# The page itself, copied beside the program: its scripts minified, its document without comments
+# (tools/page_without_comments.py), with the licences it ships under (the font's acknowledgement
+# travels with the compiled-in tables).
 file(GLOB KESTORA_PAGE_SCRIPTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} web/*)
 set(KESTORA_PAGE_FILES ${KESTORA_PAGE_SCRIPTS} LICENSE THIRD_PARTY_NOTICES.md)
 set(KESTORA_PAGE_COPY ${CMAKE_SOURCE_DIR}/tools/page_without_comments.py)
 foreach(file IN LISTS KESTORA_PAGE_FILES)
   get_filename_component(name ${file} NAME)
+  if(name MATCHES "\\.js$")
+    set(copy ${KESTORA_MINIFY})
+    set(copier ${KESTORA_MINIFY_JS})
+  else()
+    set(copy ${Python3_EXECUTABLE} ${KESTORA_PAGE_COPY})
+    set(copier ${KESTORA_PAGE_COPY})
+  endif()
   add_custom_command(
     OUTPUT ${KESTORA_SITE_DIR}/${name}
-    COMMAND ${Python3_EXECUTABLE} ${KESTORA_PAGE_COPY} ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
-    DEPENDS ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_PAGE_COPY}
+    COMMAND ${copy} ${CMAKE_SOURCE_DIR}/${file} ${KESTORA_SITE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${file} ${copier}
     VERBATIM)
   list(APPEND KESTORA_PAGE_OUTPUTS ${KESTORA_SITE_DIR}/${name})
 endforeach()
@@ -107,3 +130,4 @@ add_custom_command(TARGET kestora-one-frame POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_one_frame.html
     ${KESTORA_ONE_FRAME_DIR}/index.html
   VERBATIM)
+kestora_minify_after_link(kestora-one-frame ${KESTORA_ONE_FRAME_DIR}/one_frame.js)

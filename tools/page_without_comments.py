@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Copies a file of the page (web/) into the site without its comments: the lines of a script
-that are a // comment, and the <!-- --> and /* */ comments of a document and its style sheet.
-The comments are for the page's developers; a visit need not download them.
+"""Copies a file of the page (web/) into the site, a document without its comments: the <!-- -->
+and /* */ comments of the document and its style sheet. The comments are for the page's
+developers; a visit need not download them. (The scripts are minified instead: minify_js.cjs.)
 
 Usage: page_without_comments.py SOURCE DESTINATION
 """
@@ -10,8 +10,6 @@ import sys
 
 
 def without_comments(name, text):
-    if name.endswith(".js"):
-        return re.sub(r"^[ \t]*//.*\n", "", text, flags=re.M)
     if name.endswith(".html"):
         text = re.sub(r"[ \t]*<!--.*?-->\n?", "", text, flags=re.S)
         return re.sub(r"[ \t]*/\*.*?\*/\n?", "", text, flags=re.S)
