@@ -37,7 +37,8 @@ file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 # is not slower (make bench measures both). Bulk memory makes clearing and copying frames one
 # instruction each, not a loop run before the first frame is shown.
 # TEXTDECODER=2 and WASM_BIGINT drop the fallbacks for browsers without TextDecoder or without
-# 64-bit integers between JavaScript and WebAssembly; the game uses no run-time type information
+# 64-bit integers between JavaScript and WebAssembly; INCOMING_MODULE_JS_API names what the page
+# hands the runtime (the runtime checks for nothing else); the game uses no run-time type information
 # beyond what exceptions carry, and no setjmp. The game catches only its own RunEnd, so the
 # standard library's own errors (a length beyond its limit, an empty std::function called) end the
 # program in place (_LIBCPP_NO_EXCEPTIONS) as the uncaught exception would: code that only uses the
@@ -45,7 +46,8 @@ file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_compile_options(-fexceptions -fno-rtti -D_LIBCPP_NO_EXCEPTIONS -Oz -flto -mbulk-memory)
 set(KESTORA_WEB_LINK_FLAGS -fexceptions -Oz -flto -mbulk-memory -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sMALLOC=emmalloc -sFORCE_FILESYSTEM -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
-  -sTEXTDECODER=2 -sWASM_BIGINT -sSUPPORT_LONGJMP=0 -lidbfs.js)
+  -sTEXTDECODER=2 -sWASM_BIGINT -sSUPPORT_LONGJMP=0 -lidbfs.js
+  -sINCOMING_MODULE_JS_API=[instantiateWasm,onAbort,preRun])
 set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
   -sEXPORTED_FUNCTIONS=_main,_kestora_check_upload
   --embed-file ${CMAKE_SOURCE_DIR}/data/players.kst@/fresh/players.kst)
