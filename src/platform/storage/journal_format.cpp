@@ -1,9 +1,39 @@
 #include "platform/storage/journal_format.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace kestora {
 namespace {
+
+// A journal holds the errors a file gave in one numbering, Linux's, whichever C library read
+// the file: a table's stream starts with its host's header, and a page and a native device
+// number the same errors differently (the browser's ENOENT is Linux's ECHRNG). Errors not in the
+// table are written as they are.
+struct ErrorNumber {
+  int Here;
+  unsigned Written;
+};
+constexpr ErrorNumber kErrorNumbers[] = {
+    {EPERM, 1},         {ENOENT, 2},  {EIO, 5},        {ENXIO, 6},   {EBADF, 9},    {EAGAIN, 11},
+    {ENOMEM, 12},       {EACCES, 13}, {EBUSY, 16},     {EEXIST, 17}, {ENOTDIR, 20}, {EISDIR, 21},
+    {EINVAL, 22},       {ENFILE, 23}, {EMFILE, 24},    {EFBIG, 27},  {ENOSPC, 28},  {EROFS, 30},
+    {ENAMETOOLONG, 36}, {ELOOP, 40},  {EOVERFLOW, 75},
+};
+
+unsigned WrittenError(int error) {
+  for (const ErrorNumber& number : kErrorNumbers) {
+    if (number.Here == error) return number.Written;
+  }
+  return static_cast<unsigned>(error);
+}
+
+int ErrorHere(unsigned written) {
+  for (const ErrorNumber& number : kErrorNumbers) {
+    if (number.Written == written) return number.Here;
+  }
+  return static_cast<int>(written);
+}
 
 constexpr std::size_t kVersionAt = 8;
 constexpr std::size_t kLengthAt = 10;
@@ -82,8 +112,8 @@ std::size_t ReadHeader(std::string_view bytes, JournalHeader& header) {
   std::size_t at = kFilesAt;
   for (FileAtStart& file : header) {
     if (at + kFileFieldsSize > length - kCheckSize) return 0;
-    file.OpenError = static_cast<int>(GetU(bytes, at, 2));
-    file.ReadError = static_cast<int>(GetU(bytes, at + 2, 2));
+    file.OpenError = ErrorHere(GetU(bytes, at, 2));
+    file.ReadError = ErrorHere(GetU(bytes, at + 2, 2));
     const std::size_t size = GetU(bytes, at + 4, 4);
     at += kFileFieldsSize;
     if (size > length - kCheckSize - at) return 0;
@@ -120,8 +150,8 @@ std::string EncodeJournalHeader(const JournalHeader& header) {
   for (const FileAtStart& file : header) length += kFileFieldsSize + file.Bytes.size();
   PutU32(bytes, static_cast<std::uint32_t>(length));
   for (const FileAtStart& file : header) {
-    PutU16(bytes, static_cast<unsigned>(file.OpenError));
-    PutU16(bytes, static_cast<unsigned>(file.ReadError));
+    PutU16(bytes, WrittenError(file.OpenError));
+    PutU16(bytes, WrittenError(file.ReadError));
     PutU32(bytes, static_cast<std::uint32_t>(file.Bytes.size()));
     bytes += file.Bytes;
   }

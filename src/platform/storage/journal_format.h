@@ -5,7 +5,8 @@
 //
 //   header  "KESTORAJ", the format version (u16), the header's length (u32), then for each of
 //           the two data files what the card read of it at its start: the errno of its open
-//           (u16, 0: opened), the errno of a read that failed part-way (u16, 0: none), the
+//           (u16, 0: opened), the errno of a read that failed part-way (u16, 0: none), both
+//           numbered as on Linux whatever the platform, the
 //           number of bytes read (u32) and those bytes; last the Adler-32 of all before (u32)
 //   record  tag, four payload bytes, check byte (the sum of the other five, plus 0x5A)
 //           'K' key code, 0, 0, 0
