@@ -28,6 +28,11 @@ kestora_generate_font_on_host(psf_to_cpp ${KESTORA_TEXT_FONT} text_font_data.cpp
 # The same game sources as the native core, less the PNG writer (no libpng in the browser).
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "png_writer\\.cpp$")
 file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+# The page plays at tables too: the table's protocol and the device's side of it over the page's
+# WebSocket, not the native devices' Beast link.
+file(GLOB KESTORA_WEB_TABLE_SOURCES CONFIGURE_DEPENDS src/table/*.cpp)
+list(FILTER KESTORA_WEB_TABLE_SOURCES EXCLUDE REGEX "beast_table_link\\.cpp$")
+list(APPEND KESTORA_WEB_TABLE_SOURCES src/wire/table_messages.cpp src/app/table_play.cpp)
 
 # RunEnd is thrown through the game code and caught in main, so exceptions are on in every file;
 # every key read and wait yields to the browser through ASYNCIFY, which instruments whatever may be
@@ -58,7 +63,7 @@ set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
 set_source_files_properties(src/platform/speech/event_words.cpp src/platform/speech/spoken_words.cpp
   PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
-  ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
+  ${KESTORA_WEB_TABLE_SOURCES} ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
 target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
 
 # Every script of the site is minified (tools/minify_js.cjs): the runtime emscripten writes as

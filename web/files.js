@@ -210,14 +210,17 @@ function uploadConcerns(uploaded, stored) {
          + `Using it ${effect}.`;
 }
 
-// Asks the player `question`; resolves with true for "Use it".
-function ask(question) {
+// Asks the player `question`; resolves with true for the first answer ("Use it"), false for the
+// second, which has the focus.
+function ask(question, yes = 'Use it', no = 'Keep players.kst') {
   const dialog = document.createElement('dialog');
   dialog.setAttribute('aria-labelledby', 'ask-text');
   dialog.innerHTML = '<p id="ask-text"></p><form method="dialog">'
-    + '<button value="use">Use it</button> <button value="keep" autofocus>Keep players.kst</button>'
-    + '</form>';
+    + '<button value="use"></button> <button value="keep" autofocus></button></form>';
   dialog.querySelector('p').textContent = question;
+  const [yesButton, noButton] = dialog.querySelectorAll('button');
+  yesButton.textContent = yes;
+  noButton.textContent = no;
   document.body.append(dialog);
   dialog.showModal();
   return new Promise((answer) => {

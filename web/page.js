@@ -2,8 +2,8 @@
 // fits it to the page, turns keydown events into DOS key codes while the game has the focus,
 // plays tones, shows how a card ended and notices over the picture, and puts the words of every
 // screen in live regions for screen readers. The game calls the Module.kestora* functions below.
-// The rest comes once the first frame is painted: controls.js, files.js (the data files) and
-// help.js.
+// The rest comes once the first frame is painted: controls.js, files.js (the data files),
+// help.js and table.js (the page at a table).
 'use strict';
 
 // The game's WebAssembly is compiled while the rest of the page loads and runs (index.html has
@@ -50,6 +50,22 @@ function clockMs(text) {
 }
 
 const query = new URLSearchParams(location.search);
+
+// The page's part at a table, from its address's fragment: #host hosts a new table (#host=<id>
+// goes back to that one), #t=<id> takes a seat at a table, #w=<id> watches it. Another fragment
+// typed into the address bar starts the page afresh in its part.
+const TABLE_ALONE = 0;
+const TABLE_HOST = 1;
+const TABLE_SEAT = 2;
+const TABLE_WATCHER = 3;
+
+function tableRole() {
+  const m = /^#(host|t|w)(?:=([0-9a-f]{32}))?$/.exec(location.hash);
+  if (!m || (m[1] !== 'host' && !m[2])) return { as: TABLE_ALONE, id: '' };
+  return { as: { host: TABLE_HOST, t: TABLE_SEAT, w: TABLE_WATCHER }[m[1]], id: m[2] || '' };
+}
+
+window.addEventListener('hashchange', () => location.reload());
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 const view = document.getElementById('view');
@@ -78,6 +94,9 @@ let playAgain = null;      // resolves when "Play again" is pressed
 let filesReady = false;    // the data folder is mounted (soon after the first frame)
 let newCardOffered = false;  // a card was just resumed: Alt+N, before the next key, starts anew
 let lastFrame = new Uint8Array(0);
+let followingTable = false;  // this card is a seat's or a watcher's: its keys come from the table
+let watching = false;        // this card is a watcher's
+let tableKeyAwaited = false;  // the card waits for its key from the table
 let firstFrameShown = false;
 let audio = null;
 
@@ -96,7 +115,7 @@ function keepInLog(log, entry) {
 
 function deliverKey(code) {
   if (code < SPEECH_ASK_CODES) endNewCardOffer();
-  keepInLog(window.kestora.delivered, code);
+  if (!followingTable) keepInLog(window.kestora.delivered, code);
   return code;
 }
 
@@ -554,7 +573,7 @@ playAgainButton.addEventListener('click', () => {
 // What the first frame does not need waits until it is painted: the settings, and the scripts
 // of the controls around the canvas, of the data files and of the help; whatever of them the
 // game calls waits for them (whenLoaded).
-const LATER_SCRIPTS = ['controls.js', 'files.js', 'help.js'];
+const LATER_SCRIPTS = ['controls.js', 'files.js', 'help.js', 'table.js'];
 let painted;
 const laterScripts = new Promise((resolve) => { painted = resolve; })
   .then(() => Promise.all(LATER_SCRIPTS.map((name) => new Promise((loaded) => {
@@ -621,6 +640,27 @@ var Module = {
     });
   },
   kestoraPace: paceRate,
+  // The card's part at the table (TABLE_ALONE ...) and the address the program takes for it: the
+  // server's for a host, the table's link for a seat or a watcher.
+  kestoraTableRole() {
+    const role = tableRole();
+    const port = location.port || (location.protocol === 'https:' ? '443' : '80');
+    const server = `http://${location.hostname}:${port}/`;
+    followingTable = role.as === TABLE_SEAT || role.as === TABLE_WATCHER;
+    watching = role.as === TABLE_WATCHER;
+    return { as: role.as, address: role.as === TABLE_HOST ? server
+      : `${server}#${role.as === TABLE_SEAT ? 't' : 'w'}=${role.id}` };
+  },
+  // A seat's token is kept by its tab (sessionStorage), for the program to find at `path`.
+  kestoraSeatPlace(path) {
+    const id = tableRole().id;
+    const token = sessionStorage.getItem(`kestora.seat.${id}`);
+    if (token) FS.writeFile(path, `${id} ${token}\n`);
+  },
+  // A key read at a table: it waits for the table (`waiting`), or has taken `code` from it.
+  kestoraTableKeyRead(waiting) { tableKeyAwaited = waiting; },
+  kestoraTableKey(code) { keepInLog(window.kestora.delivered, code); },
+  kestoraForgetKeys() { keyQueue.length = 0; },
   kestoraSleep(ms) {
     return new Promise((resolve) => {
       const timer = ms >= 0 ? setTimeout(() => sleeper(), ms) : null;
@@ -710,6 +750,8 @@ var Module = {
   },
   kestoraCardEnded(code) {
     cardRunning = false;
+    // The next card is played alone, unless the player hosts or joins a table again.
+    if (tableRole().as !== TABLE_ALONE) history.replaceState(null, '', location.pathname + location.search);
     playTone(0);
     window.kestora.exitCode = code;
     const end = endText || (code === 0 ? 'The card is over.' : `The run ended with code ${code}.`);
@@ -740,7 +782,9 @@ window.kestora = {
   audioState: () => (audio ? audio.ctx.state : 'none'),
   toneLevel,      // the gain the playing tone is heard at
   frame: () => lastFrame,
-  awaitingKey: () => keyWaiter !== null,
-  filesReady: () => filesReady,
+  // A key read of this page's own, or, for a watcher, of the table's.
+  awaitingKey: () => keyWaiter !== null || (watching && tableKeyAwaited),
+  // A seat's or a watcher's page uses no data file of its own: it is ready without them.
+  filesReady: () => filesReady || followingTable,
   controlsReady: () => controlsReady,
 };

@@ -16,7 +16,7 @@ TableFollower::TableFollower(TableLink& link, int seat, std::function<int()> bet
 
 void TableFollower::Fail(std::string why) {
   lost_ = std::move(why);
-  std::fprintf(stderr, "%s\n", lost_.c_str());
+  std::fputs((lost_ + "\n").c_str(), stderr);
   throw RunEnd{kTableLost};
 }
 

@@ -45,4 +45,4 @@ if [ ! -f node_modules/playwright-core/package.json ]; then
 fi
 export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source"
 KESTORA_WEB="$source/build-web/site" node --test --test-concurrency=1 --test-reporter=spec \
-  web.test.mjs page.test.mjs
+  web.test.mjs page.test.mjs table.test.mjs

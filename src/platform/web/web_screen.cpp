@@ -176,9 +176,13 @@ KeyCode WebScreen::ReadKeyCode() {
     if (ask_) ask_(*ask);
   }
   if (code < 0) throw RunEnd{kCardAbandoned};
+  KeyReadElsewhere();
+  return static_cast<KeyCode>(code);
+}
+
+void WebScreen::KeyReadElsewhere() {
   virtual_ms_ += options_.KeyMs;
   wait_deadline_ = GameNow();
-  return static_cast<KeyCode>(code);
 }
 
 void WebScreen::SleepUntil(GameClock::Duration deadline) {

@@ -55,6 +55,9 @@ class WebScreen : public RasterScreen {
   // Moves the fixed clock on by `ms`, as if that time had passed in an earlier run of the same
   // card (the resumed card's replay).
   void SkipAhead(std::int64_t ms) { virtual_ms_ += ms; }
+  // A key the card read from elsewhere (a seat's, at a table): time moves on as at a key read of
+  // the page's own.
+  void KeyReadElsewhere();
   // The speech's questions the page hands over with its keys (platform/speech/speech_level.h),
   // answered by `ask` while the game waits for a key; they never reach the game.
   void OnSpeechAsk(std::function<void(const SpeechAsk&)> ask) { ask_ = std::move(ask); }

@@ -1,0 +1,50 @@
+#pragma once
+// A device's link to its table over a MessageSocket, on the game's own thread: what arrived is
+// taken in whenever the game asks for a message, and a wait for one waits on the socket. The
+// browser's link (its socket is the page's WebSocket) and the tests' use it.
+#include <deque>
+
+#include "platform/message_socket.h"
+#include "table/table_link.h"
+#include "table/table_protocol.h"
+
+namespace kestora {
+
+class SocketTableLink : public TableLink, private TableProtocol::Sink {
+ public:
+  SocketTableLink(MessageSocket& socket, const TableAddress& address, As as)
+      : socket_(socket), as_(as), table_(address.Table) {}
+  SocketTableLink(const SocketTableLink&) = delete;
+  SocketTableLink& operator=(const SocketTableLink&) = delete;
+  ~SocketTableLink() override { socket_.Stop(); }
+
+  void Start(std::string header = {}, std::optional<wire::Token> token = {},
+             std::optional<wire::TableId> table = {}) override;
+  std::optional<wire::Welcome> AwaitWelcome() override;
+  std::string Refusal() override { return refusal_.value_or(""); }
+  std::optional<std::string> Next(std::chrono::milliseconds timeout) override;
+  void Append(std::string_view records) override;
+  void Finish() override;
+  void Key(std::uint8_t code, std::uint32_t at) override;
+  bool Drain(std::chrono::milliseconds timeout) override;
+
+ private:
+  // Takes in everything that has happened on the socket.
+  void Pump();
+
+  void Send(std::string message) override { socket_.Send(message); }
+  void Deliver(std::string message) override { inbox_.push_back(std::move(message)); }
+  void Welcomed(const wire::Welcome& welcome) override;
+  void Refused(std::string reason) override;
+  void Resync() override { socket_.Reconnect(); }
+
+  MessageSocket& socket_;
+  As as_;
+  wire::TableId table_;
+  std::optional<TableProtocol> protocol_;
+  std::deque<std::string> inbox_;
+  std::optional<wire::Welcome> welcome_;
+  std::optional<std::string> refusal_;
+};
+
+}  // namespace kestora

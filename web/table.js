@@ -1,0 +1,206 @@
+// The page at a table (docs/tables.md), loaded by page.js once the first frame is painted: the
+// WebSocket to the table on the server that serves the page, which carries the program's
+// messages both ways and connects again after a loss with a growing pause (as the native link
+// does); the page's part in the status line; the host's table panel with the seat and watch
+// links, Copy and the seat link's QR code; "Host a table"; and "Watch" when a seat is refused.
+'use strict';
+
+const TABLE_FIRST_RETRY_MS = 50;
+const TABLE_LAST_RETRY_MS = 1000;
+// What the program takes from the link, in order (PageSocket, src/platform/web/page_socket.h).
+const TABLE_OPENED = 0;
+const TABLE_MESSAGE = 1;
+const TABLE_CLOSED = 2;
+
+const tableLink = {
+  socket: null,
+  happenings: [],
+  waiter: null,  // ends the program's wait early
+  retryMs: TABLE_FIRST_RETRY_MS,
+  retry: null,
+  stopped: false,
+};
+
+function tableUrl() {
+  return `${location.protocol === 'https:' ? 'wss:' : 'ws:'}//${location.host}/table`;
+}
+
+function tableHappened(kind, bytes = null) {
+  tableLink.happenings.push({ kind, bytes });
+  if (tableLink.waiter) tableLink.waiter();
+}
+
+function tableConnect() {
+  tableLink.retry = null;
+  const socket = new WebSocket(tableUrl());
+  socket.binaryType = 'arraybuffer';
+  tableLink.socket = socket;
+  socket.addEventListener('open', () => {
+    tableLink.retryMs = TABLE_FIRST_RETRY_MS;
+    tableHappened(TABLE_OPENED);
+  });
+  socket.addEventListener('message', (event) => {
+    const bytes = new Uint8Array(event.data);
+    tableHeard(bytes);
+    tableHappened(TABLE_MESSAGE, bytes);
+  });
+  socket.addEventListener('close', () => {
+    if (tableLink.socket !== socket) return;
+    tableLink.socket = null;
+    tableHappened(TABLE_CLOSED);
+    if (tableLink.stopped) return;
+    tableLink.retry = setTimeout(tableConnect, tableLink.retryMs);
+    tableLink.retryMs = Math.min(tableLink.retryMs * 2, TABLE_LAST_RETRY_MS);
+  });
+}
+
+Module.kestoraTable = {
+  // A new link: nothing of an earlier one is kept.
+  begin() {
+    tableLink.stopped = false;
+    tableLink.happenings = [];
+    tableLink.retryMs = TABLE_FIRST_RETRY_MS;
+  },
+  nextSize() {
+    const next = tableLink.happenings[0];
+    if (!next) return -1;
+    return next.bytes ? next.bytes.length : 0;
+  },
+  take: () => tableLink.happenings.shift(),
+  // Connects at the first wait; resolves when something happens, or after `ms`.
+  await(ms) {
+    if (!tableLink.socket && !tableLink.retry && !tableLink.stopped) tableConnect();
+    if (tableLink.happenings.length > 0) return Promise.resolve();
+    return new Promise((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        tableLink.waiter = null;
+        resolve();
+      };
+      const timer = setTimeout(done, ms);
+      tableLink.waiter = done;
+    });
+  },
+  send(bytes) {
+    if (tableLink.socket && tableLink.socket.readyState === WebSocket.OPEN) {
+      tableLink.socket.send(bytes);
+    }
+  },
+  allSent: () => !tableLink.socket || tableLink.socket.bufferedAmount === 0,
+  reconnect() {
+    if (tableLink.socket) tableLink.socket.close();
+  },
+  stop() {
+    tableLink.stopped = true;
+    clearTimeout(tableLink.retry);
+    tableLink.retry = null;
+    if (tableLink.socket) tableLink.socket.close();
+  },
+};
+
+// The page's part at the table, shown in the status line, from the server's messages: the welcome
+// ('W', the role, the seat, the table's id and the device's token), whether the host is there
+// ('P') and a refusal ('X', its reason).
+const tableState = { role: '', seat: 0, hostAway: false };
+const TABLE_ROLES = { h: 'Host of a table', v: 'Watching' };
+
+function hexOf(bytes) {
+  return [...bytes].map((b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+function tableRoleWords() {
+  if (tableState.role === 's') return `Seat for bettor ${tableState.seat}`;
+  return TABLE_ROLES[tableState.role] || '';
+}
+
+function showTableStatus() {
+  const role = tableRoleWords();
+  showStatus(tableState.hostAway && role ? `${role}. Waiting for the host` : role, false);
+}
+
+function tableHeard(bytes) {
+  const kind = String.fromCharCode(bytes[0]);
+  if (kind === 'W' && bytes.length >= 35) {
+    tableState.role = String.fromCharCode(bytes[1]);
+    tableState.seat = bytes[2];
+    const table = hexOf(bytes.subarray(3, 19));
+    if (tableState.role === 'h') {
+      history.replaceState(null, '', `#host=${table}`);
+      showTablePanel(table);
+    } else if (tableState.role === 's') {
+      sessionStorage.setItem(`kestora.seat.${table}`, hexOf(bytes.subarray(19, 35)));
+    }
+    showTableStatus();
+  } else if (kind === 'P' && bytes.length >= 2) {
+    tableState.hostAway = bytes[1] === 0;
+    showTableStatus();
+  } else if (kind === 'X') {
+    const reason = new TextDecoder().decode(bytes.subarray(1));
+    showStatus(`The table refused this page: ${reason}`, true);
+    if (tableRole().as === TABLE_SEAT) watchButton.hidden = false;
+  }
+}
+
+// The host's panel: the links a seat and a watcher open, Copy, and the seat link's QR code, which
+// the server draws.
+const tablePanel = document.createElement('section');
+tablePanel.id = 'table-panel';
+tablePanel.hidden = true;
+tablePanel.setAttribute('aria-label', 'The table');
+tablePanel.innerHTML = '<p>Seat link: <a id="table-link"></a> <button type="button" '
+  + 'id="table-copy">Copy</button><br>Watch link: <a id="table-watch-link"></a></p>'
+  + '<img id="table-qr" width="160" height="160" alt="QR code of the seat link">';
+playAgainButton.before(tablePanel);
+const seatLink = tablePanel.querySelector('#table-link');
+const watchLink = tablePanel.querySelector('#table-watch-link');
+
+function showTablePanel(table) {
+  const origin = `${location.origin}/`;
+  seatLink.textContent = seatLink.href = `${origin}#t=${table}`;
+  watchLink.textContent = watchLink.href = `${origin}#w=${table}`;
+  tablePanel.querySelector('#table-qr').src = `/qr.svg?link=${encodeURIComponent(seatLink.href)}`;
+  tablePanel.hidden = false;
+  fitView();
+}
+
+tablePanel.querySelector('#table-copy').addEventListener('click', async () => {
+  try {
+    await navigator.clipboard.writeText(seatLink.textContent);
+    notify('Seat link copied');
+  } catch {
+    notify('The seat link could not be copied: select it and copy it');
+  }
+});
+
+// "Host a table": the next card is the host's of a new table; a card in progress is ended first,
+// when the player agrees.
+const hostButton = document.createElement('button');
+hostButton.type = 'button';
+hostButton.id = 'host-table';
+hostButton.textContent = 'Host a table';
+document.getElementById('controls').append(hostButton);
+
+hostButton.addEventListener('click', async () => {
+  if (tableRole().as === TABLE_HOST && cardRunning) return;
+  if (cardRunning && !await ask('A card is in progress. End it and start a new card as the host '
+                                + 'of a table?', 'Host a table', 'Keep playing')) {
+    return;
+  }
+  history.replaceState(null, '', '#host');
+  if (cardRunning) {
+    abandonRunningCard();
+  } else {
+    playAgainButton.click();
+  }
+});
+
+// A refused seat may watch the table instead.
+const watchButton = document.createElement('button');
+watchButton.type = 'button';
+watchButton.id = 'watch-table';
+watchButton.textContent = 'Watch';
+watchButton.hidden = true;
+statusLine.after(watchButton);
+watchButton.addEventListener('click', () => {
+  location.hash = `#w=${tableRole().id}`;
+});
