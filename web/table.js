@@ -174,13 +174,15 @@ tablePanel.querySelector('#table-copy').addEventListener('click', async () => {
 
 // "Host a table": the next card is the host's of a new table; a card in progress is ended first,
 // when the player agrees.
-const hostButton = document.createElement('button');
-hostButton.type = 'button';
+const hostButton = document.createElement('a');
+hostButton.href = '#host';
 hostButton.id = 'host-table';
+hostButton.setAttribute('role', 'button');
 hostButton.textContent = 'Host a table';
-document.getElementById('controls').append(hostButton);
+document.querySelector('nav').append(' · ', hostButton);
 
-hostButton.addEventListener('click', async () => {
+hostButton.addEventListener('click', async (event) => {
+  event.preventDefault();
   if (tableRole().as === TABLE_HOST && cardRunning) return;
   if (cardRunning && !await ask('A card is in progress. End it and start a new card as the host '
                                 + 'of a table?', 'Host a table', 'Keep playing')) {

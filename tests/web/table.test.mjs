@@ -60,6 +60,7 @@ function keysFile(name, keys) {
 
 // The hot-seat card of the same keys: its transcript and its folder.
 function hotSeat() {
+  fs.rmSync(path.join(work, 'hot'), { recursive: true, force: true });
   const dir = folder('hot', true);
   const transcript = path.join(work, 'hot.tr');
   const run = spawnSync(headless, ['--keys', keysFile('hot', HOT_SEAT), '--dir', dir, '--clock',
@@ -121,6 +122,32 @@ describe('a table', () => {
         fs.readFileSync(path.join(hot.dir, name), 'utf8'), name);
     }
     assert.deepEqual(fs.readdirSync(al), ['kestora.seat']);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('gives a page a seat of a headless host, and the page keeps no file', async () => {
+    const hot = hotSeat();
+    const hostTranscript = path.join(work, 'host.tr');
+    const host = start(headless, ['--host', site, '--seats', '1', '--keys', keysFile('host', HOST),
+      '--dir', folder('host', true), '--clock', CLOCK, '--transcript', hostTranscript]);
+    const link = await host.firstLine();
+    // The seat's waits take no time here, as the headless host's virtual ones.
+    const { context, page, errors } = await openPage(browser, link.replace('/#', '/?instant#'));
+    assert.equal(await page.textContent('#status'), 'Seat for bettor 1');
+    assert.match(await page.evaluate((id) => sessionStorage.getItem(`kestora.seat.${id}`),
+      link.slice(-32)), /^[0-9a-f]{32}$/);
+
+    await playScript(page, scriptPresses(AL));
+    assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
+    const hosted = await host.child.result;
+    assert.equal(hosted.code, 0, hosted.stderr);
+    assert.equal(fs.readFileSync(hostTranscript, 'utf8'), hot.transcript);
+    for (const name of ['players.kst', 'hiscore.kst']) {
+      assert.equal(fs.readFileSync(path.join(work, 'host', name), 'utf8'),
+        fs.readFileSync(path.join(hot.dir, name), 'utf8'), name);
+      assert.equal(await readPageFile(page, name), '', `the seat's page has no ${name}`);
+    }
     assert.deepEqual(errors, []);
     await context.close();
   });
