@@ -1,6 +1,7 @@
-// The help over the picture, loaded by page.js once the first frame is painted: the page's keys
-// and those of the screen on view, as the game lists them, shown by Alt+H or the "?" button and
-// closed by any key (which neither the game nor the page then takes) or a click.
+// The help over the picture, loaded by page.js once the first frame is painted: the page's keys,
+// those of the screen on view, as the game lists them, and how to play at a table; shown by Alt+H
+// or the "?" button and closed by any key (which neither the game nor the page then takes) or a
+// click.
 'use strict';
 
 const PAGE_KEY_HELP = [
@@ -19,6 +20,17 @@ const PAGE_KEY_HELP = [
   ['Alt+N', 'new card (just after a resume)'],
   ['Alt+H or ?', 'these keys'],
   ['Shift+Tab', 'leave the game for the page\'s controls; Tab or a click on the picture comes back'],
+];
+
+// How a card is played at a table (docs/tables.md), for the help's last section.
+const TABLE_HELP = [
+  ['Host a table', 'the next card is played at a table: send the seat link (or show its QR code) '
+    + 'to each bettor joining from a device of their own, the watch link to anyone watching'],
+  ['Seat for bettor N', 'type your bettor\'s name and bets on your own device when it is that '
+    + 'bettor\'s turn; everything else is typed at the host'],
+  ['At the host', 'the bettor count, every "any key", the continue question and the bettors no '
+    + 'device sits for'],
+  ['Watching', 'the card as every device shows it; no key is taken'],
 ];
 
 const helpBox = document.createElement('div');
@@ -48,7 +60,7 @@ function fillHelp() {
   closing.textContent = 'Any key closes this.';
   helpBox.replaceChildren(...helpSection('Page keys (the game never sees them)', PAGE_KEY_HELP),
     ...(screenHeading ? helpSection(screenHeading, screenLines.map((line) => line.split('\t'))) : []),
-    closing);
+    ...helpSection('At a table', TABLE_HELP), closing);
 }
 
 function showHelp(shown) {
