@@ -73,9 +73,12 @@ set(KESTORA_MINIFY_JS ${CMAKE_SOURCE_DIR}/tools/minify_js.cjs)
 set(KESTORA_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KESTORA_NODE}
   ${KESTORA_MINIFY_JS})
 
-# Minifies the runtime `script` of `target` once it is linked.
-function(kestora_minify_after_link target script)
-  add_custom_command(TARGET ${target} POST_BUILD COMMAND ${KESTORA_MINIFY} ${script} ${script}
+# Minifies the runtime `script` of `target` once it is linked, keeping only the top-level names
+# `kept` (comma-separated) and callMain, by which tests/web/profile-start.mjs finds main() in a
+# profile.
+function(kestora_minify_after_link target script kept)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${KESTORA_MINIFY} ${script} ${script} callMain,${kept}
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KESTORA_MINIFY_JS})
 endfunction()
@@ -86,7 +89,7 @@ function(kestora_link_game target dir)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME kestora)
   target_link_options(${target} PRIVATE ${KESTORA_GAME_LINK_FLAGS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
-  kestora_minify_after_link(${target} ${dir}/kestora.js)
+  kestora_minify_after_link(${target} ${dir}/kestora.js Module,FS)  # the page's scripts use them
 endfunction()
 kestora_link_game(kestora ${KESTORA_SITE_DIR})
 
@@ -137,4 +140,5 @@ add_custom_command(TARGET kestora-one-frame POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web_one_frame.html
     ${KESTORA_ONE_FRAME_DIR}/index.html
   VERBATIM)
-kestora_minify_after_link(kestora-one-frame ${KESTORA_ONE_FRAME_DIR}/one_frame.js)
+# present_frame, the profile's mark of its first present.
+kestora_minify_after_link(kestora-one-frame ${KESTORA_ONE_FRAME_DIR}/one_frame.js present_frame)
