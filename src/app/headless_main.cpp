@@ -56,8 +56,7 @@ bool OutputsAreNotGameFiles(const RunnerOptions& options) {
 int RunHeadless(const RunnerOptions& options) {
   if (!OutputsAreNotGameFiles(options)) return kRunnerUsageError;
   TablePlay table(
-      TableRoleOf(options.TableHost, options.TableJoin, options.TableWatch, options.Seats),
-      options.Dir,
+      TableRoleOf(options.Table), options.Dir,
       {.MakeLink = [](const TableAddress& address,
                       TableLink::As as) { return std::make_unique<BeastTableLink>(address, as); },
        .Complain = [](const std::string& problem) { Complain(problem); },
@@ -187,7 +186,7 @@ int RunHeadless(const RunnerOptions& options) {
 int main(int argc, char** argv) {
   const kestora::ParsedRunnerOptions parsed = kestora::ParseRunnerOptions(argc, argv);
   if (parsed.Help) {
-    std::fputs(kestora::kRunnerUsage, stdout);
+    kestora::PrintRunnerUsage(stdout);
     return 0;
   }
   if (parsed.Version) {
@@ -196,7 +195,7 @@ int main(int argc, char** argv) {
   }
   if (!parsed.Error.empty()) {
     kestora::Complain(parsed.Error);
-    std::fputs(kestora::kRunnerUsage, stderr);
+    kestora::PrintRunnerUsage(stderr);
     return kestora::kRunnerUsageError;
   }
   return kestora::RunHeadless(parsed.Options);

@@ -7,6 +7,8 @@
 
 namespace kestora {
 
+namespace {
+
 const char kRunnerUsage[] =
     "usage: kestora-headless --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N]\n"
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
@@ -24,13 +26,18 @@ const char kRunnerUsage[] =
     "                         when asked; full: every row of every board as it is shown\n"
     "  --resume               go on with the card journaled in DIR (kestora.journal) by a run\n"
     "                         that was cut off; without it a journal there ends the runner,\n"
-    "                         unless a card running now holds it (that card is not journaled)\n"
-    "  --host URL             host a table on the kestora-server at URL (http://HOST:PORT/):\n"
-    "                         prints the table's link first, then plays the key script as the\n"
-    "                         host; --seats N waits for N seats to be taken before the card\n"
-    "  --join LINK            take a seat at the table of LINK; the key script is this seat's\n"
-    "                         own keys, typed when its bettor is on\n"
-    "  --watch LINK           watch the table of LINK until its card ends (no --keys)\n";
+    "                         unless a card running now holds it (that card is not journaled)\n";
+
+}  // namespace
+
+void PrintRunnerUsage(std::FILE* to) {
+  std::fputs(kRunnerUsage, to);
+  std::fputs(kTableOptionsUsage, to);
+  std::fputs(
+      "                         At a table, the key script of a host is typed at the host, a\n"
+      "                         seat's is its bettor's own keys; a watcher takes no --keys.\n",
+      to);
+}
 
 namespace {
 
@@ -70,8 +77,8 @@ bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
 }
 
 constexpr std::string_view kValuedOptions[] = {
-    "--keys",       "--dir",    "--clock", "--key-ms", "--shots", "--transcript", "--final-shot",
-    "--shot-at-op", "--speech", "--host",  "--join",   "--watch", "--seats",      "--speech-level"};
+    "--keys",       "--dir",        "--clock",      "--key-ms", "--shots",
+    "--transcript", "--final-shot", "--shot-at-op", "--speech", "--speech-level"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -87,11 +94,6 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
                                       : "--key-ms wants a whole number from 0 to " +
                                             std::to_string(kMaxKeyMs) + ", not " + Quoted(value);
   }
-  if (option == "--seats") {
-    const bool ok = value.size() == 1 && value[0] >= '0' && value[0] <= '4';
-    if (ok) o.Seats = value[0] - '0';
-    return ok ? "" : "--seats wants a number from 0 to 4, not " + Quoted(value);
-  }
   if (option == "--shot-at-op") {
     return ParseShotOps(value, o.ShotOps)
                ? ""
@@ -105,9 +107,6 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
   }
   std::string& path = option == "--keys"         ? o.KeysPath
                       : option == "--dir"        ? o.Dir
-                      : option == "--host"       ? o.TableHost
-                      : option == "--join"       ? o.TableJoin
-                      : option == "--watch"      ? o.TableWatch
                       : option == "--shots"      ? o.ShotsDir
                       : option == "--transcript" ? o.TranscriptPath
                       : option == "--speech"     ? o.SpeechPath
@@ -141,24 +140,24 @@ ParsedRunnerOptions ParseRunnerOptions(int argc, const char* const* argv) {
       parsed.Options.RealTime = true;
     } else if (option == "--resume") {
       parsed.Options.Resume = true;
-    } else if (std::find(std::begin(kValuedOptions), std::end(kValuedOptions), option) ==
-               std::end(kValuedOptions)) {
+    } else if (!IsTableOption(option) &&
+               std::find(std::begin(kValuedOptions), std::end(kValuedOptions), option) ==
+                   std::end(kValuedOptions)) {
       parsed.Error = "unknown option " + Quoted(option);
     } else if (i + 1 == argc) {
       parsed.Error = "missing value after " + std::string(option);
+    } else if (IsTableOption(option)) {
+      parsed.Error = TakeTableOption(parsed.Options.Table, option, argv[++i]);
     } else {
       parsed.Error = TakeValue(parsed.Options, option, argv[++i]);
     }
   }
   RunnerOptions& o = parsed.Options;
-  const int tables = !o.TableHost.empty() + !o.TableJoin.empty() + !o.TableWatch.empty();
-  if (parsed.Error.empty() && tables > 1) {
-    parsed.Error = "--host, --join and --watch exclude one another";
-  }
-  if (parsed.Error.empty() && o.KeysPath.empty() && o.TableWatch.empty()) {
+  if (parsed.Error.empty()) parsed.Error = CheckTableOptions(o.Table);
+  if (parsed.Error.empty() && o.KeysPath.empty() && o.Table.Watch.empty()) {
     parsed.Error = "--keys FILE is required";
   }
-  if (parsed.Error.empty() && !o.TableWatch.empty() && !o.KeysPath.empty()) {
+  if (parsed.Error.empty() && !o.Table.Watch.empty() && !o.KeysPath.empty()) {
     parsed.Error = "a watcher types nothing: --watch takes no --keys";
   }
   if (parsed.Error.empty() && !o.ShotOps.empty() && o.ShotsDir.empty()) {

@@ -5,12 +5,14 @@
 //   [--speech-level brief|full] [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]
 //   or --help | --version
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
 #include "platform/speech/speech_level.h"
+#include "platform/table_options.h"
 
 namespace kestora {
 
@@ -18,7 +20,8 @@ namespace kestora {
 constexpr int kRunnerUsageError = 64;   // bad options, unreadable or malformed key script
 constexpr int kRunnerOutputError = 74;  // the transcript or a screenshot could not be written
 
-extern const char kRunnerUsage[];
+// The usage, on `to`.
+void PrintRunnerUsage(std::FILE* to);
 
 struct RunnerOptions {
   std::string KeysPath;  // "-" is standard input
@@ -33,17 +36,12 @@ struct RunnerOptions {
   bool RealTime = false;
   bool Resume = false;  // go on with a journaled card; without it a journal is an error
   std::vector<std::size_t> ShotOps;  // transcript line numbers, ascending, no repeats
-  // At a table (at most one of the three): host a new one on the server at this URL, or take a
-  // seat or watch at the table of this link. --seats N: the host waits for N seats first.
-  std::string TableHost;
-  std::string TableJoin;
-  std::string TableWatch;
-  int Seats = 0;
+  TableOptions Table;
 };
 
 struct ParsedRunnerOptions {
   RunnerOptions Options;
-  std::string Error;  // empty when the command line is valid
+  std::string Error;                   // empty when the command line is valid
   bool Help = false, Version = false;  // print the usage or the version, and run nothing
 };
 

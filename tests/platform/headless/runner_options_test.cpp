@@ -113,5 +113,27 @@ TEST(RunnerOptions, ShotOpsWantWholeNumbersFromOne) {
   }
 }
 
+// The table's options, which the window takes too: each reaches its field, and the runner's own
+// rules (a watcher types nothing) come on top of theirs.
+TEST(RunnerOptions, TableOptionsAreTheSharedOnes) {
+  const ParsedRunnerOptions host =
+      Parse({"--keys", "k", "--host", "http://127.0.0.1:8000/", "--seats", "3"});
+  ASSERT_EQ(host.Error, "");
+  EXPECT_EQ(host.Options.Table.Host, "http://127.0.0.1:8000/");
+  EXPECT_EQ(host.Options.Table.Seats, 3);
+  EXPECT_EQ(Parse({"--watch", "L"}).Options.Table.Watch, "L");
+  EXPECT_EQ(Parse({"--keys", "k", "--join", "L"}).Options.Table.Join, "L");
+  const std::vector<std::vector<const char*>> bad = {
+      {"--keys", "k", "--host", "u", "--join", "L"},
+      {"--keys", "k", "--join", "L", "--watch", "L"},
+      {"--keys", "k", "--host", "u", "--seats", "5"},
+      {"--keys", "k", "--host", "u", "--seats", "-1"},
+      {"--keys", "k", "--join", "L", "--seats", "1"},  // seats are the host's to wait for
+      {"--keys", "k", "--watch", "L"},                 // a watcher types nothing
+      {"--keys", "k", "--host"},
+  };
+  for (const auto& args : bad) EXPECT_NE(Parse(args).Error, "") << args.size();
+}
+
 }  // namespace
 }  // namespace kestora
