@@ -36,3 +36,6 @@ target_link_libraries(kestora_table PUBLIC kestora_core kestora_wire Boost::head
 add_library(kestora_table_play STATIC src/app/table_play.cpp)
 target_link_libraries(kestora_table_play PUBLIC kestora_table)
 target_link_libraries(kestora-headless PRIVATE kestora_table_play)
+target_link_libraries(kestora PRIVATE kestora_table_play)
+# The hosting window draws its table's QR code.
+target_link_libraries(kestora_sdl_backend PUBLIC kestora_qr)

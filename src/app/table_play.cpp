@@ -15,11 +15,10 @@ constexpr int kScriptUsedUp = 120;
 
 }  // namespace
 
-TableRole TableRoleOf(const std::string& host, const std::string& join, const std::string& watch,
-                      int seats) {
-  if (!host.empty()) return {TableRole::As::Host, host, seats};
-  if (!join.empty()) return {TableRole::As::Seat, join, 0};
-  if (!watch.empty()) return {TableRole::As::Watcher, watch, 0};
+TableRole TableRoleOf(const TableOptions& options) {
+  if (!options.Host.empty()) return {TableRole::As::Host, options.Host, options.Seats};
+  if (!options.Join.empty()) return {TableRole::As::Seat, options.Join, 0};
+  if (!options.Watch.empty()) return {TableRole::As::Watcher, options.Watch, 0};
   return {};
 }
 
@@ -66,6 +65,7 @@ bool TablePlay::Follow(std::function<KeyCode()> own_keys) {
   if (seat && !SavePlace(folder_, kSeatTokenFile, {welcome->Table, welcome->Secret})) {
     Tell("the seat's token cannot be kept in its folder: a restart will not find the seat");
   }
+  seat_ = welcome->Seat;
   follower_.emplace(
       *link_, welcome->Seat, [this] { return BettorOn(); }, std::move(own_keys), hooks_.Await);
   const std::optional<std::string> header = follower_->AwaitHeader();

@@ -13,6 +13,7 @@
 #include "platform/data_files.h"
 #include "platform/machine.h"
 #include "platform/storage/journal.h"
+#include "platform/table_options.h"
 #include "run/random.h"
 #include "run/run.h"
 #include "table/table_follower.h"
@@ -31,9 +32,8 @@ struct TableRole {
   int Seats = 0;  // a host waits for this many seats before its card starts
 };
 
-// The role of a command line's --host, --join and --watch (at most one of them is given).
-TableRole TableRoleOf(const std::string& host, const std::string& join, const std::string& watch,
-                      int seats);
+// The role its command line's table options give a device.
+TableRole TableRoleOf(const TableOptions& options);
 
 struct TableHooks {
   // Makes the link of a device to its table; it connects once started.
@@ -54,6 +54,8 @@ class TablePlay {
   bool Hosting() const { return role_.Is == TableRole::As::Host; }
   bool Following() const { return role_.Is == TableRole::As::Seat || IsWatcher(); }
   bool IsWatcher() const { return role_.Is == TableRole::As::Watcher; }
+  // A follower's seat once the table has taken it in: the bettor it types for, 0 for a watcher.
+  int Seat() const { return seat_; }
 
   // A host's: false (told) when its address is no server's URL.
   bool CheckServer();
@@ -94,6 +96,7 @@ class TablePlay {
   std::optional<TableFollowScreen> follow_screen_;
   std::optional<JournalHeader> start_;  // a follower's: what the host's card read at its start
   const Run* playing_ = nullptr;
+  int seat_ = 0;
 };
 
 }  // namespace kestora

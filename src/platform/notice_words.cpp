@@ -53,6 +53,23 @@ NoticeText WordsOf(const Notice& notice) {
     case NoticeKind::KeysHint:
       words.Append("Alt+H lists the window's keys");
       break;
+    case NoticeKind::TableLink:
+      words.Append("Join at ");
+      words.Append(notice.Name);
+      break;
+    case NoticeKind::Hosting:
+      words.Append("Host of a table");
+      break;
+    case NoticeKind::Seated:
+      words.Append("Seat for bettor ");
+      words.AppendInt(notice.Number);
+      break;
+    case NoticeKind::Watching:
+      words.Append("Watching");
+      break;
+    case NoticeKind::NotAtTable:
+      words.Append("Alt+T shows a table's link at a table");
+      break;
   }
   return words;
 }

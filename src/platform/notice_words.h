@@ -23,6 +23,12 @@ enum class NoticeKind {
   NotSaved,     // Name: the screenshot's file
   NoFreeName,   // every screenshot name is taken
   KeysHint,     // on the first start: where the window's keys are listed
+  // At a table: the link to give the others (Name), this device's role.
+  TableLink,
+  Hosting,
+  Seated,  // Number: the bettor this device types for
+  Watching,
+  NotAtTable,  // Alt+T away from a table
 };
 
 // What a window key did (or the state it left), with what the words name.
@@ -63,6 +69,7 @@ inline constexpr KeyHelp kWindowKeyHelp[] = {
     {"Alt+R", "say the screen again"},
     {"Alt+H", "this list"},
     {"Alt+N", "new card (just after a resume)"},
+    {"Alt+T", "the table's link and QR code again"},
     {"Alt+1 to Alt+8", "hear that post's odds and record"},
     {"Alt+Q / Alt+E", "hear their quinela / perfecta"},
     {"Alt+B", "hear the scoreboard"},

@@ -101,6 +101,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
       link.inbox_.push_back(std::move(message));
     }
     link.changed_.notify_all();
+    if (link.on_arrival_) link.on_arrival_();
   }
 
   void Resync() override { Retry(); }

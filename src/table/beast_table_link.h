@@ -4,6 +4,7 @@
 // only queues messages to send and takes what arrived, in order.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,10 @@ class BeastTableLink : public TableLink {
   void Key(std::uint8_t code, std::uint32_t at) override;
   bool Drain(std::chrono::milliseconds timeout) override;
 
+  // Called on the link's own thread after each message that arrives, so that a device waiting on
+  // something else as well (a window's events) can wake up for it. Set before Start.
+  void OnArrival(std::function<void()> wake) { on_arrival_ = std::move(wake); }
+
  private:
   struct Connection;
 
@@ -38,6 +43,7 @@ class BeastTableLink : public TableLink {
   std::optional<wire::Welcome> welcome_;
   std::optional<std::string> refusal_;
   std::shared_ptr<Connection> connection_;
+  std::function<void()> on_arrival_;
   std::thread thread_;
 };
 

@@ -2,7 +2,7 @@
 # The .deb: built with CPack from this build, it is clean under lintian (no error, warning or
 # informational tag), its changelog names the package's version, and, unpacked with dpkg -x into
 # a scratch root, it holds the programs, the desktop entry with its launcher and icon, a fresh
-# players file, the docs and the copyright file, and depends on the SDL2 run-time package. The
+# players file, the docs and the copyright file, and depends on the SDL2 and libqrencode run-time packages. The
 # unpacked binary, with no display, exits 1 with its one line; the launcher first gives the user a
 # game folder with a players file.
 set -eu
@@ -19,6 +19,7 @@ lintian --info --fail-on error,warning,info "$deb" >"$scratch/lintian" 2>/dev/nu
   fail "lintian finds fault with the package:
 $(cat "$scratch/lintian")"
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || fail "no SDL2 run-time dependency"
+dpkg-deb -f "$deb" Depends | grep -q "libqrencode4" || fail "no libqrencode run-time dependency"
 dpkg -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
 for file in games/kestora games/kestora-headless games/kestora-desktop \

@@ -10,7 +10,10 @@ namespace {
 
 constexpr std::uint32_t kBoxColour = 0xD8000000;     // black, mostly opaque
 constexpr std::uint32_t kBorderColour = 0xFFAAAAAA;  // light grey
-constexpr unsigned char kDash = 0xC4;                // the font's horizontal line, drawn for a dash
+constexpr std::uint32_t kLightModule = 0xFFFFFFFF;
+constexpr std::uint32_t kDarkModule = 0xFF000000;
+constexpr int kModuleSize = 3;         // font pixels a side
+constexpr unsigned char kDash = 0xC4;  // the font's horizontal line, drawn for a dash
 constexpr unsigned char kUnknown = '?';
 // Space between a box and the picture's edges, in the output's pixels.
 constexpr int kInset = 8;
@@ -93,7 +96,8 @@ int OverlayColumns(std::string_view text) {
   return columns;
 }
 
-void DrawOverlay(std::span<const OverlayText> texts, int scale, OverlayPicture& out) {
+void DrawOverlay(std::span<const OverlayText> texts, int scale, OverlayPicture& out,
+                 const OverlaySquare* square) {
   scale = std::max(scale, 1);
   int columns = 0, rows = 0;
   for (const OverlayText& text : texts) {
@@ -101,10 +105,26 @@ void DrawOverlay(std::span<const OverlayText> texts, int scale, OverlayPicture& 
     rows = std::max(rows, text.Row + 1);
   }
   const int cell_width = kTextCellWidth * scale, cell_height = kTextCellHeight * scale;
-  out.Width = (columns + 2) * cell_width;
-  out.Height = (rows + 1) * cell_height;
+  const int module = kModuleSize * scale;
+  const int square_size = square != nullptr ? (square->Side + 2 * square->Quiet) * module : 0;
+  out.Width = std::max((columns + 2) * cell_width, square_size + 2 * cell_width);
+  out.Height = (rows + 1) * cell_height + (square != nullptr ? square_size + cell_height / 2 : 0);
   out.Argb.assign(static_cast<std::size_t>(out.Width * out.Height), kBoxColour);
   DrawBorder(out, scale);
+  if (square != nullptr) {
+    const int left = (out.Width - square_size) / 2, top = rows * cell_height + cell_height / 2;
+    for (int y = 0; y < square_size; ++y) {
+      const int module_y = y / module - square->Quiet;
+      for (int x = 0; x < square_size; ++x) {
+        const int module_x = x / module - square->Quiet;
+        const bool inside =
+            module_x >= 0 && module_y >= 0 && module_x < square->Side && module_y < square->Side;
+        const bool dark =
+            inside && square->Dark[static_cast<std::size_t>(module_y * square->Side + module_x)];
+        out.Row(top + y)[left + x] = dark ? kDarkModule : kLightModule;
+      }
+    }
+  }
   for (const OverlayText& text : texts) {
     int left = (text.Column + 1) * cell_width;
     const int top = text.Row * cell_height + cell_height / 2;

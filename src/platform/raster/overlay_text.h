@@ -27,12 +27,22 @@ struct OverlayPicture {
   std::uint32_t At(int x, int y) const { return Argb[static_cast<std::size_t>(y * Width + x)]; }
 };
 
+// A square of dark and light modules drawn under the texts (a QR code), with the light margin
+// of `Quiet` modules round it that a camera needs to find it.
+struct OverlaySquare {
+  int Side = 0;
+  std::span<const std::uint8_t> Dark;  // Side * Side, row by row: nonzero where dark
+  int Quiet = 4;
+};
+
 // The number of character cells `text` takes.
 int OverlayColumns(std::string_view text);
 
 // Draws the texts on a box just large enough for them (one column and half a row of margin),
-// each font pixel `scale` x `scale` pixels.
-void DrawOverlay(std::span<const OverlayText> texts, int scale, OverlayPicture& out);
+// each font pixel `scale` x `scale` pixels; a square, when given, goes under them, centred, each
+// of its modules 3 x 3 font pixels, black on white.
+void DrawOverlay(std::span<const OverlayText> texts, int scale, OverlayPicture& out,
+                 const OverlaySquare* square = nullptr);
 
 // The whole scale at which overlay text reads well on a picture `width` x `height` pixels: the
 // font's size on the frame, as the picture scales it, and never below 1.

@@ -29,6 +29,10 @@ constexpr auto kNoticeTime = std::chrono::seconds(2);
 // a while.
 constexpr auto kOfferTime = std::chrono::seconds(8);
 constexpr auto kHintTime = std::chrono::seconds(5);
+// A table's link stays until the next key typed here, or long enough for the others to type it or
+// take its QR code.
+constexpr auto kTableLinkTime = std::chrono::seconds(60);
+constexpr auto kRoleTime = std::chrono::seconds(4);
 
 void PrintLine(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -52,7 +56,9 @@ bool IsVolumeKey(WindowKey key) {
 
 }  // namespace
 
-SdlScreen::SdlScreen(SettingsFile settings_file) : settings_file_(std::move(settings_file)) {
+SdlScreen::SdlScreen(SettingsFile settings_file)
+    : settings_file_(std::move(settings_file)), wake_event_(SDL_RegisterEvents(1)) {
+  if (wake_event_ == static_cast<std::uint32_t>(-1)) wake_event_ = SDL_USEREVENT;
   LoadedSettings loaded = settings_file_.Load();
   for (const std::string& complaint : loaded.Complaints) PrintLine(complaint);
   settings_ = saved_settings_ = loaded.Values;
@@ -102,28 +108,74 @@ void SdlScreen::WriteTextLine(std::string_view s) {
 }
 
 KeyCode SdlScreen::ReadKeyCode() {
-  EnsureWindow();
-  DrainEvents();
-  while (keys_.Keys().Empty() || paused_) {
-    const auto now = Clock::now();
-    window_.Tick(now);
-    if (Dirty()) PresentNow();
-    OpenSpeakerOnce();
-    int timeout_ms = -1;  // sleep until an event
-    if (const auto tick = window_.NextTick()) {
-      timeout_ms = static_cast<int>(
-          std::max<std::int64_t>(0, duration_cast<milliseconds>(*tick - now).count() + 1));
-    }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
-      Handle(event);
-      DrainEvents();
-    }
-  }
-  deadline_ = GameNow();  // the time spent waiting for the user is no debt of later waits
+  const KeyCode key = key_source_ ? key_source_() : ReadKeyboard();
+  while (paused_) WaitForEvents();  // a key from the table waits for the pause's end too
+  deadline_ = GameNow();            // the time spent waiting for the user is no debt of later waits
   if (new_card_offered_) window_.EndFlash();  // the offer is over
   new_card_offered_ = false;
+  return key;
+}
+
+KeyCode SdlScreen::ReadKeyboard() {
+  EnsureWindow();
+  DrainEvents();
+  while (keys_.Keys().Empty() || paused_) WaitForEvents();
+  if (table_link_shown_) window_.EndFlash();  // the link has been seen: Alt+T shows it again
+  table_link_shown_ = false;
   return keys_.Keys().Pop();
+}
+
+void SdlScreen::WaitForEvents() {
+  EnsureWindow();
+  const auto now = Clock::now();
+  window_.Tick(now);
+  if (Dirty()) PresentNow();
+  OpenSpeakerOnce();
+  int timeout_ms = -1;  // sleep until an event
+  if (const auto tick = window_.NextTick()) {
+    timeout_ms = static_cast<int>(
+        std::max<std::int64_t>(0, duration_cast<milliseconds>(*tick - now).count() + 1));
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+    Handle(event);
+    DrainEvents();
+  }
+}
+
+void SdlScreen::WakeForTable() {
+  const std::lock_guard lock(wake_mutex_);
+  if (!wakes_) return;
+  SDL_Event wake{};
+  wake.type = wake_event_;
+  SDL_PushEvent(&wake);
+}
+
+void SdlScreen::SetTableRole(const Notice& role) {
+  const NoticeText words = WordsOf(role);
+  window_.SetRole(words);
+  window_.Flash(words, kRoleTime);
+  Announce(words);
+}
+
+void SdlScreen::ShowTableLink(const std::string& link, bool copy) {
+  EnsureWindow();
+  table_link_ = link;
+  table_code_ = EncodeQr(link);
+  if (copy) window_.CopyToClipboard(link.c_str());
+  FlashTableLink();
+}
+
+void SdlScreen::FlashTableLink() {
+  const NoticeText words = WordsOf({NoticeKind::TableLink, 0, 0, table_link_});
+  if (table_code_) {
+    const OverlaySquare square{table_code_->Size, table_code_->Dark};
+    window_.Flash(words, kTableLinkTime, &square);
+  } else {
+    window_.Flash(words, kTableLinkTime);
+  }
+  table_link_shown_ = true;
+  Announce(words);
 }
 
 void SdlScreen::Wait(int ms) {
@@ -170,7 +222,7 @@ void SdlScreen::EndRun(int code, std::string_view message) {
   PrintLine(message);
   if (window_.IsOpen()) {
     try {
-      ReadKeyCode();
+      ReadKeyboard();
     } catch (const RunEnd&) {
     }
   }
@@ -195,10 +247,18 @@ void SdlScreen::EnsureWindow() {
   }
   clock_ = GameClock(Clock::now());
   deadline_ = GameNow();
+  {
+    const std::lock_guard lock(wake_mutex_);
+    wakes_ = true;
+  }
   if (first_start_) window_.Flash(WordsOf({NoticeKind::KeysHint}), kHintTime);
 }
 
 void SdlScreen::CloseWindow() {
+  {
+    const std::lock_guard lock(wake_mutex_);
+    wakes_ = false;
+  }
   if (window_.IsOpen()) {
     window_.Remember(settings_);
     SaveSettingsIfChanged();
@@ -353,6 +413,13 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::NewCard:
       if (new_card_offered_) throw RunEnd{kNewCardAsked};
       Announce("Alt+N starts a new card only right after a card was resumed");
+      break;
+    case WindowKey::TableLink:
+      if (table_link_.empty()) {
+        Tell({NoticeKind::NotAtTable});
+      } else {
+        FlashTableLink();
+      }
       break;
     case WindowKey::Pause:
       paused_ = !paused_;

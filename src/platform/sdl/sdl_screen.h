@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "platform/sdl/window_keys.h"
 #include "platform/speech/speech_level.h"
 #include "platform/timing/game_clock.h"
+#include "qr/qr_code.h"
 #include "util/fixed_text.h"
 
 namespace kestora {
@@ -74,11 +76,32 @@ class SdlScreen : public RasterScreen {
   // (RunEnd kNewCardAsked) until the game takes its next key.
   void OfferNewCard();
 
+  // At a table, every key read takes its key from `source` (a seat's from the host, the table's
+  // stream), which reads this keyboard through ReadKeyboard when the key is this device's own.
+  void TakeKeysFrom(std::function<KeyCode()> source) { key_source_ = std::move(source); }
+  // The next game key typed here, waited for as a key read waits.
+  KeyCode ReadKeyboard();
+  // Waits for the table with the window alive (its keys, a resize, its close): returns after the
+  // next event, a fade's step or WakeForTable. Game keys typed meanwhile wait for this device's
+  // own next read, as the keyboard's buffer holds keys typed ahead.
+  void AwaitTable() { WaitForEvents(); }
+  // Ends an AwaitTable; safe from any thread (the table's link calls it as a message arrives).
+  void WakeForTable();
+  // The device's role at a table, in the title and for a moment over the picture.
+  void SetTableRole(const Notice& role);
+  // The table's link, shown over the picture with its QR code until the next key typed here, and
+  // again on Alt+T; the host also puts it on the clipboard (`copy`).
+  void ShowTableLink(const std::string& link, bool copy);
+
  private:
   using Clock = std::chrono::steady_clock;
 
   void EnsureWindow();
   void CloseWindow();
+  // One round of a key read's wait: presents what changed, then sleeps until an event (handled)
+  // or the overlay's next step.
+  void WaitForEvents();
+  void FlashTableLink();
   GameClock::Duration GameNow() const;
   Clock::time_point DeadlineNow() const;
   void PumpUntil(GameClock::Duration deadline);
@@ -125,6 +148,14 @@ class SdlScreen : public RasterScreen {
   Clock::time_point last_present_{};
   std::uint64_t presented_generation_ = 0;
   bool presented_once_ = false;
+
+  std::function<KeyCode()> key_source_;
+  std::uint32_t wake_event_;
+  std::mutex wake_mutex_;
+  bool wakes_ = false;  // the window's events run: a wake can be queued
+  std::string table_link_;
+  std::optional<QrCode> table_code_;
+  bool table_link_shown_ = false;
 
   static constexpr std::size_t kMaxWarnings = 4;
   std::array<FixedText<240>, kMaxWarnings> warnings_{};

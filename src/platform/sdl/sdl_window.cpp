@@ -117,6 +117,7 @@ std::optional<FixedText<200>> SdlWindow::Open(const Settings& settings) {
     return reason;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth / 4, kScreenHeight / 4);
+  ShowTitle();
   SDL_ShowWindow(window_);
   return std::nullopt;
 }
@@ -266,9 +267,18 @@ void SdlWindow::SetStatus(std::string_view status) {
   ShowTitle();
 }
 
-void SdlWindow::Flash(std::string_view note, Clock::duration time) {
-  overlay_.Flash(note, time, Clock::now());
+void SdlWindow::Flash(std::string_view note, Clock::duration time, const OverlaySquare* square) {
+  overlay_.Flash(note, time, Clock::now(), square);
   Invalidate();
+}
+
+void SdlWindow::SetRole(std::string_view role) {
+  role_ = role;
+  ShowTitle();
+}
+
+bool SdlWindow::CopyToClipboard(const char* text) {
+  return SDL_SetClipboardText(text) == 0;
 }
 
 void SdlWindow::EndFlash() {
@@ -290,9 +300,15 @@ void SdlWindow::Tick(Clock::time_point now) {
   if (overlay_.Changed(now)) Invalidate();
 }
 
-// "Kes-Tora", then the lasting status's first words ("Paused"), those before its dash.
+// "Kes-Tora", the role at a table ("Seat for bettor 2"), then the lasting status's first words
+// ("Paused"), those before its dash.
 void SdlWindow::ShowTitle() {
-  FixedText<sizeof kTitle + 3 + NoticeText::capacity() + 1> title(kTitle);
+  if (window_ == nullptr) return;
+  FixedText<sizeof kTitle + 6 + 2 * NoticeText::capacity() + 1> title(kTitle);
+  if (!role_.empty()) {
+    title.Append(" - ");
+    title.Append(role_.View());
+  }
   if (!status_.empty()) {
     title.Append(" - ");
     const std::string_view status = status_;

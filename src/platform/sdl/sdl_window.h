@@ -51,8 +51,14 @@ class SdlWindow {
   void Remember(Settings& settings) const;
   // Shows `status` over the picture and after the title until it is changed ("" for none).
   void SetStatus(std::string_view status);
-  // Shows `note` over the picture for `time`, then fades it; EndFlash fades it now.
-  void Flash(std::string_view note, Clock::duration time = std::chrono::seconds(2));
+  // Shows `note` over the picture for `time`, with `square` under it if given, then fades it;
+  // EndFlash fades it now.
+  void Flash(std::string_view note, Clock::duration time = std::chrono::seconds(2),
+             const OverlaySquare* square = nullptr);
+  // The device's role at a table, after the title ("" for none).
+  void SetRole(std::string_view role);
+  // Puts `text` on the desktop's clipboard; false when it cannot.
+  bool CopyToClipboard(const char* text);
   void EndFlash();
   // The help list over the picture, until HideHelp.
   void ShowHelp(std::span<const OverlayText> texts);
@@ -85,6 +91,7 @@ class SdlWindow {
   int windowed_width_ = 0, windowed_height_ = 0;
   WindowOverlay overlay_;
   NoticeText status_;
+  NoticeText role_;
 };
 
 }  // namespace kestora

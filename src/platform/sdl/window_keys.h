@@ -26,9 +26,10 @@ enum class WindowKey {
   VolumeUp,
   VolumeDown,
   ShowKeys,
-  Speech,    // speech on or off
-  SayAgain,  // the words of the screen on view again
-  NewCard,   // right after a card was resumed: a new card instead
+  Speech,     // speech on or off
+  SayAgain,   // the words of the screen on view again
+  NewCard,    // right after a card was resumed: a new card instead
+  TableLink,  // at a table: its link and QR code again
   // The speech's questions, answered from what the game last reported.
   HearPost,        // Alt+1 .. Alt+8: that post's odds and record
   HearQuinela,     // the quinela of the last two posts heard
@@ -69,6 +70,7 @@ inline constexpr WindowKeyBinding kWindowKeyBindings[] = {
     {SDLK_s, Modifiers::Alt, WindowKey::Speech},
     {SDLK_r, Modifiers::Alt, WindowKey::SayAgain},
     {SDLK_n, Modifiers::Alt, WindowKey::NewCard},
+    {SDLK_t, Modifiers::Alt, WindowKey::TableLink},
     {SDLK_1, Modifiers::Alt, WindowKey::HearPost},
     {SDLK_2, Modifiers::Alt, WindowKey::HearPost},
     {SDLK_3, Modifiers::Alt, WindowKey::HearPost},

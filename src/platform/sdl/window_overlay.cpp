@@ -49,8 +49,17 @@ void WindowOverlay::SetStatus(std::string_view words, Clock::time_point now) {
   Set(status, words, std::nullopt);
 }
 
-void WindowOverlay::Flash(std::string_view words, Clock::duration time, Clock::time_point now) {
-  Set(layers_[1], words, now + time);
+void WindowOverlay::Flash(std::string_view words, Clock::duration time, Clock::time_point now,
+                          const OverlaySquare* square) {
+  Layer& note = layers_[1];
+  if (square != nullptr || note.SquareSide != 0) {
+    note.Square.clear();
+    if (square != nullptr) note.Square.assign(square->Dark.begin(), square->Dark.end());
+    note.SquareSide = square != nullptr ? square->Side : 0;
+    ++note.SquareVersion;
+    replace_ = true;
+  }
+  Set(note, words, now + time);
 }
 
 void WindowOverlay::EndFlash(Clock::time_point now) {
@@ -110,10 +119,13 @@ SDL_Texture* WindowOverlay::Upload(SDL_Renderer* renderer, SDL_Texture* old) {
 
 // The layer's texture at `scale`, made again only when its words or the scale changed.
 bool WindowOverlay::Prepare(SDL_Renderer* renderer, Layer& layer, int scale) {
-  if (layer.Texture != nullptr && layer.TextureWords == layer.Words && layer.TextureScale == scale)
+  if (layer.Texture != nullptr && layer.TextureWords == layer.Words &&
+      layer.TextureScale == scale && layer.TextureSquareVersion == layer.SquareVersion)
     return true;
   const OverlayText text{0, 0, layer.Words.View(), 15};
-  DrawOverlay({&text, 1}, scale, scratch_);
+  const OverlaySquare square{layer.SquareSide, layer.Square};
+  DrawOverlay({&text, 1}, scale, scratch_, layer.SquareSide > 0 ? &square : nullptr);
+  layer.TextureSquareVersion = layer.SquareVersion;
   layer.Texture = Upload(renderer, layer.Texture);
   layer.TextureWords = layer.Words;
   layer.TextureScale = scale;

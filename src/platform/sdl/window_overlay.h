@@ -29,8 +29,10 @@ class WindowOverlay {
 
   // Shows `words` until it is changed; "" lets the one shown fade.
   void SetStatus(std::string_view words, Clock::time_point now);
-  // Shows `words` for `time`, then lets it fade; EndFlash lets it fade at once.
-  void Flash(std::string_view words, Clock::duration time, Clock::time_point now);
+  // Shows `words` for `time`, with `square` under them if given, then lets it fade; EndFlash lets
+  // it fade at once.
+  void Flash(std::string_view words, Clock::duration time, Clock::time_point now,
+             const OverlaySquare* square = nullptr);
   void EndFlash(Clock::time_point now);
   // The help list: `texts` must outlive it (they name constant tables).
   void ShowHelp(std::span<const OverlayText> texts);
@@ -54,6 +56,9 @@ class WindowOverlay {
     std::optional<Clock::time_point> FadeFrom;  // none: shown until changed
     SDL_Texture* Texture = nullptr;
     NoticeText TextureWords;
+    std::vector<std::uint8_t> Square;  // the modules of a square under the words, if any
+    int SquareSide = 0;
+    int SquareVersion = 0, TextureSquareVersion = 0;
     int TextureScale = 0, Width = 0, Height = 0;
     int DrawnAlpha = 0;
   };

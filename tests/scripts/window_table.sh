@@ -1,0 +1,145 @@
+#!/bin/sh
+# The window at a table, under Xvfb, on a kestora-server of the test's own: a one-game card of two
+# bettors, Al typing at a seat of his own and Bo at the host.
+# 1. The window hosts and a kestora-headless --join seat plays Al: the window prints the link
+#    first, shows its QR code (which reads back as the link) and names its role in its title; it
+#    is closed mid-card and started again, and goes back to its table. The seat draws the very
+#    card played hot-seat with the window's time of day, and the window's folder holds that
+#    card's files.
+# 2. A window joins a kestora-headless host as Al's seat: its title names the seat, it writes no
+#    file of the card, and the host's files are those of the same card played hot-seat.
+set -eu
+build=$1
+src=$2
+. "$src/tests/scripts/lib/xvfb.sh"
+cd "$scratch"
+command -v zbarimg >/dev/null || fail "zbarimg is not installed (scripts/install-deps test)"
+
+# Waits up to 60 s for a first line in file $1 and prints it.
+first_line() {
+  for _ in $(seq 1200); do
+    [ -s "$1" ] && break
+    sleep 0.05
+  done
+  head -n 1 "$1"
+}
+# Waits up to 120 s for process $1 to end; its exit code goes to $code.
+finish() {
+  for _ in $(seq 2400); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -9 "$1" 2>/dev/null || true
+  code=0
+  wait "$1" || code=$?
+}
+title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
+# Waits until the title of window $1 holds $2.
+title_says() {
+  for _ in $(seq 200); do
+    title_of "$1" | grep -q -F -e "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The card's keys as one keyboard types them, and split by who types them at the table.
+hot_keys="'s Down Enter 'Al Enter 'Bo Enter F1 Enter '10 Enter 'y 'n Esc 'n 'n*3000"
+echo "'Al Enter F1 Enter '10 Enter 'y 'n" >al.keys
+echo "'s Down Enter 'Bo Enter Esc 'n 'n*3000" >host.keys
+
+"$build/kestora-server" --port 0 >server.out 2>server.err &
+url=$(first_line server.out)
+case $url in http://127.0.0.1:*/) ;; *) fail "the server printed no address: $(cat server.err)" ;; esac
+start_xvfb
+
+# --- 1. The window hosts.
+fresh_folder "$scratch/host"
+mkdir al
+start_game "$scratch/host" --host "$url" --seats 1 >host.out
+link=$(first_line host.out)
+case $link in "${url}#t="????????????????????????????????) ;; *) fail "the window's first line is no table link: $link $(cat "$scratch/stderr")" ;; esac
+window=$(window_of "$game_pid") || fail "no window appeared: $(cat "$scratch/stderr")"
+title_says "$window" "Host of a table" || fail "the host's title is \"$(title_of "$window")\""
+# The link's notice holds its QR code, which a reader takes from the window's picture.
+for _ in $(seq 100); do
+  import -window "$window" "png24:$scratch/host.png" 2>/dev/null || true
+  read_link=$(zbarimg --quiet --raw "$scratch/host.png" 2>/dev/null || true)
+  [ "$read_link" = "$link" ] && break
+  sleep 0.1
+done
+[ "$read_link" = "$link" ] || fail "the window's QR code reads \"$read_link\", not $link"
+"$build/kestora-headless" --join "$link" --keys al.keys --dir al --transcript al.tr >/dev/null \
+  2>al.err &
+seat=$!
+
+# The sign-up at the window, which is then closed: the table waits, and the window started again
+# in its folder goes back to the same table with the card it journaled.
+for key in s Down Return; do press "$key"; done
+"$(close_tool)" "$window"
+wait_for_game
+[ "$game_rc" = 130 ] || fail "the closed host's window ended with $game_rc, not 130"
+start_game "$scratch/host" --host "$url" --resume >host-again.out
+[ "$(first_line host-again.out)" = "$link" ] || fail "the window came back to another table"
+window=$(window_of "$game_pid") || fail "no window came back: $(cat "$scratch/stderr")"
+# Bo's keys; F11 held hurries the rally. A key typed while Al's seat has the turn waits for the
+# host's own next read, as the keyboard's buffer holds keys typed ahead.
+xdotool keydown --window "$window" F11
+for key in B o Return Escape n; do press "$key"; done
+keys=0
+while settle; do
+  keys=$((keys + 1))
+  [ "$keys" -le 3000 ] || fail "the card does not end"
+  press n
+done
+wait_for_game
+[ "$game_rc" = 0 ] || fail "the hosting window ended with $game_rc: $(grep -v ALSA "$scratch/stderr")"
+finish $seat
+[ "$code" = 0 ] || fail "the seat ended with $code: $(cat al.err)"
+
+# The same card hot-seat, at the window's time of day: its one reading (the game's draw) comes
+# $elapsed into the headless card, so the clock starts that much earlier.
+hundredths() { echo "$1" | awk -F'[:.]' '{print (($1 * 60 + $2) * 60 + $3) * 100 + $4}'; }
+clock_of() { awk -v t="$1" 'BEGIN { t = (t % 8640000 + 8640000) % 8640000
+  printf "%02d:%02d:%02d.%02d", t / 360000, t / 6000 % 60, t / 100 % 60, t % 100 }'; }
+time_read() { sed -n 's/.*"op":"Now".*"time":"\([^"]*\)".*/\1/p' "$1" | head -n 1; }
+at_table=$(time_read al.tr)
+[ -n "$at_table" ] || fail "the seat's card read no time of day"
+hot_seat() {  # hot_seat FOLDER CLOCK: the card hot-seat, its transcript FOLDER.tr
+  fresh_folder "$1"
+  echo "$hot_keys" | "$build/kestora-headless" --keys - --dir "$1" --clock "$2" \
+    --transcript "$1.tr" >/dev/null 2>"$1.err" || fail "the hot-seat card: $(cat "$1.err")"
+}
+hot_seat probe 00:00:00.00
+elapsed=$(time_read probe.tr)
+hot_seat hot "$(clock_of $(($(hundredths "$at_table") - $(hundredths "$elapsed"))))"
+cmp -s hot.tr al.tr || fail "the seat drew another card than hot-seat: $(diff hot.tr al.tr | head -5)"
+for f in players.kst hiscore.kst; do
+  cmp -s "host/$f" "hot/$f" || fail "the window's $f differs from the hot-seat card's"
+done
+[ "$(ls -A al)" = kestora.seat ] || fail "the seat's folder got files: $(ls -A al)"
+
+# --- 2. A window takes Al's seat at a headless host.
+fresh_folder "$scratch/host2"
+clock=09:14:15.25
+"$build/kestora-headless" --host "$url" --seats 1 --keys host.keys --dir host2 --clock $clock \
+  >host2.out 2>host2.err &
+host=$!
+link=$(first_line host2.out)
+fresh_folder "$scratch/seat"
+start_game "$scratch/seat" --join "$link"
+window=$(window_of "$game_pid") || fail "no seat's window appeared: $(cat "$scratch/stderr")"
+title_says "$window" "Seat for bettor 1" || fail "the seat's title is \"$(title_of "$window")\""
+for key in A l Return F1 Return 1 0 Return y n; do press "$key"; done
+finish $host
+[ "$code" = 0 ] || fail "the headless host ended with $code: $(cat host2.err)"
+wait_for_game
+[ "$game_rc" = 0 ] || fail "the seat's window ended with $game_rc: $(grep -v ALSA "$scratch/stderr")"
+hot_seat hot2 $clock
+for f in players.kst hiscore.kst; do
+  cmp -s "host2/$f" "hot2/$f" || fail "the host's $f differs from the hot-seat card's"
+done
+[ "$(ls -A seat)" = "kestora.seat
+players.kst" ] || fail "the seat's window wrote files of the card: $(ls -A seat)"
+cmp -s "$src/data/players.kst" seat/players.kst || fail "the seat's window changed its players.kst"
+echo "window_table: the window hosts and takes a seat; the cards are the hot-seat card"
