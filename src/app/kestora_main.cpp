@@ -108,7 +108,9 @@ TableHooks WindowTableHooks(SdlScreen& screen) {
                 link->OnArrival([&screen] { screen.WakeForTable(); });
                 return std::unique_ptr<TableLink>(std::move(link));
               },
-          .Await = [&screen](TableLink& link) -> std::optional<std::string> {
+          // Keys typed meanwhile stay for this window's own next read, typing or not: a key
+          // typed ahead is kept, as the keyboard's buffer keeps it in the hot-seat card.
+          .Await = [&screen](TableLink& link, bool) -> std::optional<std::string> {
             if (std::optional<std::string> message = link.Next(std::chrono::milliseconds(0)))
               return message;
             screen.AwaitTable();

@@ -45,7 +45,7 @@ void TableFollower::Take(const std::string& bytes) {
 
 std::optional<std::string> TableFollower::AwaitHeader() {
   while (!header_) {
-    const std::optional<std::string> message = wait_(link_);
+    const std::optional<std::string> message = wait_(link_, false);
     if (!message) continue;
     try {
       Take(*message);
@@ -75,7 +75,7 @@ const std::uint8_t* TableFollower::Next(std::uint8_t tag) {
       typed_at_ = next_;
       link_.Key(key, static_cast<std::uint32_t>(next_));
     }
-    if (const std::optional<std::string> message = wait_(link_)) Take(*message);
+    if (const std::optional<std::string> message = wait_(link_, my_read)) Take(*message);
   }
 }
 

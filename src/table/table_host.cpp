@@ -71,7 +71,7 @@ std::optional<KeyCode> TableHost::SeatKey() {
     if (bettor < 1 || bettor > wire::kSeats || !taken_[wire::SeatIndex(bettor)])
       return std::nullopt;
     if (key) return key;
-    if (const std::optional<std::string> message = wait_(link_)) Take(*message, bettor, key);
+    if (const std::optional<std::string> message = wait_(link_, false)) Take(*message, bettor, key);
   }
 }
 
@@ -83,7 +83,7 @@ void TableHost::AwaitSeats(int count) {
   };
   while (seats_taken() < count) {
     std::optional<KeyCode> ignored;
-    if (const std::optional<std::string> message = wait_(link_)) Take(*message, 0, ignored);
+    if (const std::optional<std::string> message = wait_(link_, false)) Take(*message, 0, ignored);
   }
 }
 

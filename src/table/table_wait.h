@@ -11,10 +11,12 @@
 
 namespace kestora {
 
-// The next message, or nullopt when none came yet (the caller asks again).
-using TableWait = std::function<std::optional<std::string>(TableLink& link)>;
+// The next message, or nullopt when none came yet (the caller asks again). `typing`: this
+// device's own key is on its way to the table, so keys typed meanwhile are its next ones; at any
+// other wait a key typed here is no one's.
+using TableWait = std::function<std::optional<std::string>(TableLink& link, bool typing)>;
 
-inline std::optional<std::string> WaitOnLink(TableLink& link) {
+inline std::optional<std::string> WaitOnLink(TableLink& link, bool /*typing*/) {
   return link.Next(std::chrono::milliseconds(200));
 }
 
