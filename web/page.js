@@ -784,6 +784,8 @@ window.kestora = {
   frame: () => lastFrame,
   // A key read of this page's own, or, for a watcher, of the table's.
   awaitingKey: () => keyWaiter !== null || (watching && tableKeyAwaited),
+  // At a table: the card waits at a key read, whoever types it, with its screen shown.
+  awaitingTableKey: () => tableKeyAwaited,
   // A seat's or a watcher's page uses no data file of its own: it is ready without them.
   filesReady: () => filesReady || followingTable,
   controlsReady: () => controlsReady,

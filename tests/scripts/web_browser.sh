@@ -43,6 +43,6 @@ cd "$source/tests/web"
 if [ ! -f node_modules/playwright-core/package.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source"
+export KESTORA_HEADLESS="$build/kestora-headless" KESTORA_SOURCE="$source" KESTORA_TEST_SEED="$seed"
 KESTORA_WEB="$source/build-web/site" node --test --test-concurrency=1 --test-reporter=spec \
   web.test.mjs page.test.mjs table.test.mjs

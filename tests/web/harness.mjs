@@ -50,15 +50,17 @@ export const PHONE = {
 export const PHONE_SIDEWAYS = { ...PHONE, viewport: { width: 844, height: 390 } };
 
 // A new page in a fresh browser profile (its own IndexedDB) with the context `options` (a
-// device), with `initScript` run before the page's own; the page errors are collected.
-export async function openPage(browser, url, initScript = null, options = {}) {
+// device), with `initScript` run before the page's own, at `url`, waited for with `ready`; the
+// page errors are collected.
+export async function openPage(browser, url, initScript = null, options = {},
+  ready = waitForPageReady) {
   const context = await browser.newContext(options);
   if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(url);
-  await waitForPageReady(page);
+  await ready(page);
   return { context, page, errors };
 }
 
@@ -146,14 +148,15 @@ export async function playScript(page, presses, atRead = async () => {}) {
 
 const headlessDirs = [];
 
-// Runs kestora-headless on `script` in a fresh folder holding `playersFile`, with a transcript,
-// shots and the words of every screen; returns the folder, the exit code, the shots folder and
-// the spoken lines.
-export function runHeadless(script, playersFile) {
+// Runs kestora-headless on `script` in a fresh folder holding `files` (the text of players.kst,
+// or an object of file names and texts), with a transcript, shots and the words of every screen;
+// returns the folder, the exit code, the shots folder and the spoken lines.
+export function runHeadless(script, files) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestora-web-'));
   headlessDirs.push(dir);
   fs.writeFileSync(path.join(dir, 'keys'), script);
-  fs.writeFileSync(path.join(dir, 'players.kst'), playersFile);
+  const named = typeof files === 'string' ? { 'players.kst': files } : files;
+  for (const [name, text] of Object.entries(named)) fs.writeFileSync(path.join(dir, name), text);
   fs.mkdirSync(path.join(dir, 'shots'));
   const run = spawnSync(headless, ['--keys', path.join(dir, 'keys'), '--dir', dir, '--shots',
     path.join(dir, 'shots'), '--transcript', path.join(dir, 'transcript.jsonl'), '--speech',

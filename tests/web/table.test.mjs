@@ -1,7 +1,11 @@
 // The page at a table, with kestora-server serving both the site and the table: a page hosts while
 // a headless seat and a headless watcher play with it, and a page takes a seat of a headless host.
 // Either way the card is the hot-seat card of the same keys: the watcher's and the host's
-// transcripts are that card's, and so are the host's files.
+// transcripts are that card's, and so are the host's files. Then a table of pages alone: a host, a
+// seat at a desktop, two seats on phones typing through the key bar and a watcher, each in a
+// browser context of its own, show the hot-seat card's pixels at every key read, and the host
+// keeps its files; a seat reloads mid-card and plays on; a watcher that comes after the card's
+// end shows its last screen.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -10,8 +14,15 @@ import path from 'node:path';
 import readline from 'node:readline';
 import { after, before, describe, test } from 'node:test';
 import {
-  headless, launchBrowser, openPage, playScript, readPageFile, scriptPresses, sourceDir,
+  compareCanvasWithPng, headless, keyBarPresses, launchBrowser, openPage, PHONE, playScript,
+  readPageFile, removeHeadlessRuns, runHeadless, scriptPresses, shotName, sourceDir,
+  waitForPageReady,
 } from './harness.mjs';
+
+// The seed picks the read at which a seat of the table of pages reloads; KESTORA_TEST_SEED=N
+// replays it.
+const seed = Number(process.env.KESTORA_TEST_SEED ?? Math.floor(Math.random() * 65536));
+console.log(`# table.test: seed ${seed}`);
 
 const server = path.join(path.dirname(headless), 'kestora-server');
 const FRESH_PLAYERS = fs.readFileSync(path.join(sourceDir, 'data/players.kst'));
@@ -38,6 +49,10 @@ function start(program, args) {
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   child.result = new Promise((done) => child.on('exit', (code) => done({ code, stderr })));
+  // However the tests end, nothing they started outlives them.
+  const kill = () => child.kill('SIGKILL');
+  process.on('exit', kill);
+  child.on('exit', () => process.off('exit', kill));
   const firstLine = () => new Promise((resolve, reject) => {
     readline.createInterface({ input: child.stdout }).once('line', resolve);
     child.on('exit', () => reject(new Error(`${program} ended first: ${stderr}`)));
@@ -87,6 +102,7 @@ after(async () => {
   await browser?.close();
   for (const child of started) child.kill();
   fs.rmSync(work, { recursive: true, force: true });
+  removeHeadlessRuns();
 });
 
 describe('a table', () => {
@@ -150,5 +166,197 @@ describe('a table', () => {
     }
     assert.deepEqual(errors, []);
     await context.close();
+  });
+});
+
+// The headless runner's default clock and key time, so the host's card is the headless one.
+const FIXED_CLOCK = '?clock=12:00:00.00&key-ms=250&instant';
+// A card the host plays alone first, so that its files are none that a device without them has.
+const EARLIER_CARD = "'s Down Enter 'Ann Enter 'Bob Enter Esc 'n Esc 'n Space*300";
+
+// Four bettors: bettors 1 to 3 sit at seats of their own and bettor 4 at none, so the host types
+// for her. Each part of the card is typed by the host (the shared moments and bettor 4) or by the
+// seat of the bettor it names.
+const CARD = [
+  ['host', "Space 'y Space Space          # title, instructions: the rules and the betting pages"],
+  ['host', 'Down Down Down Enter                    # four bettors'],
+  [1, "'Ann Enter"],
+  [2, "'Bob Enter"],
+  [3, "'Cyd Backspace Enter                        # Cy"],
+  ['host', "'Dee Enter"],
+  [1, "F1 Down Enter '5 Enter 'y 'y F4 Enter Enter '2 Enter 'y 'n  # win on 2, quinela 1-2"],
+  [2, "Tab F9 Space F10 Space F2 Enter '10 Enter 'y 'n           # the boards, place on 1"],
+  [3, "F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n   # perfecta, trifecta"],
+  ['host', "F3 Down Down Enter '15 Enter 'y 'n                     # Dee: show on 3"],
+  ['host', "Space*24 'y             # game 1 point by point, results, settlement; continue: yes"],
+  [1, "Esc 'n"],
+  [2, "F1 Down Down Down Enter '20 Enter 'y 'n"],
+  [3, "Esc 'n"],
+  ['host', "Tab Esc 'n"],
+  ['host', "Space*21 'n Space           # game 2; continue: no; the champions"],
+];
+const HOT_SEAT_CARD = CARD.map(([, keys]) => keys).join('\n');
+const codesOf = (keys) => scriptPresses(keys).reduce((sum, press) => sum + press.codes, 0);
+
+// The last key read of a seat's own in CARD.
+function lastReadOf(seat) {
+  let codes = 0;
+  let last = 0;
+  for (const [who, keys] of CARD) {
+    codes += codesOf(keys);
+    if (who === seat) last = codes;
+  }
+  return last;
+}
+
+const TABLE_LINK = /^(http:\/\/[^#]+\/)#t=([0-9a-f]{32})$/;
+const status = (page) => page.textContent('#status');
+async function untilStatus(page, words) {
+  try {
+    await page.waitForFunction(
+      (text) => document.getElementById('status').textContent.includes(text), words);
+  } catch (error) {
+    const shown = await status(page);
+    throw new Error(`the status line says "${shown}", not "${words}": ${error.message}`);
+  }
+}
+// A table's page is ready once its role is on the status line and the game waits for its first
+// key.
+const tableReady = (role) => async (page) => {
+  await untilStatus(page, role);
+  await waitForTableRead(page, 0);
+  await page.waitForFunction(() => window.kestora.controlsReady());
+};
+// The link of a table with the page's query: waits run at once on every device.
+const withQuery = (link, query) => link.replace('#', `${query}#`);
+
+// Every device's canvas against the hot-seat card's at key read `ordinal`; a page keeps the
+// screen of the card's last read once the card has ended.
+async function assertScreens(devices, reference, ordinal) {
+  const shot = path.join(reference.shots, shotName(ordinal));
+  assert.ok(fs.existsSync(shot), `the hot-seat card has no read ${ordinal}`);
+  await Promise.all(devices.map(async ({ name, page }) => {
+    const result = await compareCanvasWithPng(page, shot);
+    assert.equal(result.differing, 0,
+      `${name}, read ${ordinal}: ${result.differing} pixels differ, first at ${result.first}`);
+  }));
+}
+
+// Resolves once the card at the table has read `count` codes and waits for the next, whoever types
+// it, or has ended.
+const waitForTableRead = (page, count) => page.waitForFunction(
+  (n) => window.kestora && (window.kestora.exitCode !== null
+    || (window.kestora.delivered.length >= n && window.kestora.awaitingTableKey())),
+  count, { polling: 5, timeout: 60000 });
+const allAtRead = (devices, codes) => Promise.all(
+  devices.map(({ page }) => waitForTableRead(page, codes)));
+
+describe('a table of pages', () => {
+  let played = null;  // the table and the hot-seat card of the first test, for the watcher after it
+
+  test('four devices and a watcher show the hot-seat card at every key read, the host keeps its '
+       + 'files, and a seat reloads mid-card', async () => {
+      const earlier = runHeadless(EARLIER_CARD, { 'players.kst': FRESH_PLAYERS });
+      assert.equal(earlier.code, 0, earlier.stderr);
+      const filesBefore = Object.fromEntries(['players.kst', 'hiscore.kst'].map(
+        (name) => [name, fs.readFileSync(path.join(earlier.dir, name), 'utf8')]));
+      const reference = runHeadless(HOT_SEAT_CARD, filesBefore);
+      assert.equal(reference.code, 0, reference.stderr);
+      const cardCodes = codesOf(HOT_SEAT_CARD);
+      assert.equal(fs.readdirSync(reference.shots).length, cardCodes,
+        'the hot-seat card reads every key of the card, and no more');
+
+      // The host plays a card alone, then hosts its next one at a table.
+      const host = await openPage(browser, site + FIXED_CLOCK);
+      await playScript(host.page, scriptPresses(EARLIER_CARD));
+      await host.page.goto('about:blank');
+      await host.page.goto(`${site}${FIXED_CLOCK}#host`);
+      await waitForPageReady(host.page);
+      await untilStatus(host.page, 'Host of a table');
+      await host.page.waitForFunction(
+        () => /#t=/.test(document.getElementById('table-link').textContent));
+      const link = await host.page.textContent('#table-link');
+      const [, base, id] = TABLE_LINK.exec(link) ?? [];
+      assert.equal(base, site, `the seat link ${link}`);
+      assert.equal(await host.page.textContent('#table-watch-link'), `${base}#w=${id}`);
+      assert.match(await host.page.evaluate(() => location.hash), /^#host=[0-9a-f]{32}$/);
+      // The seat link's QR code is the server's drawing.
+      await host.page.waitForFunction(() => {
+        const qr = document.getElementById('table-qr');
+        return qr.complete && qr.naturalWidth > 0;
+      });
+
+      // Seats go by the order devices ask for them: each asks once the one before has its seat.
+      const seatAt = [null];
+      for (const [seat, device] of [[1, {}], [2, PHONE], [3, PHONE]]) {
+        const opened = await openPage(browser, withQuery(link, '?instant'), null, device,
+          tableReady(`Seat for bettor ${seat}`));
+        seatAt.push({ ...opened, name: `seat ${seat}`,
+          presses: device.hasTouch ? keyBarPresses : scriptPresses });
+      }
+      const watcher = await openPage(browser, withQuery(`${base}#w=${id}`, '?instant'), null, {},
+        tableReady('Watching'));
+      const devices = [{ ...host, name: 'host', presses: scriptPresses }, ...seatAt.slice(1),
+        { ...watcher, name: 'watcher' }];
+      const typist = (who) => (who === 'host' ? devices[0] : seatAt[who]);
+
+      const reloadAt = 2 + (seed % (lastReadOf(1) - 1));
+      console.log(`# seat 1 reloads at read ${reloadAt}`);
+      let codes = 0;
+      let pressed = 0;
+      await assertScreens(devices, reference, 1);
+      for (const [who, keys] of CARD) {
+        const { page, presses } = typist(who);
+        for (const press of presses(keys)) {
+          assert.equal(await page.evaluate(() => window.kestora.exitCode), null,
+            `the card ended before press ${pressed + 1}`);
+          await (press.act ? press.act(page) : page.keyboard.press(press.key));
+          codes += press.codes;
+          ++pressed;
+          await allAtRead(devices, codes);
+          if (codes + 1 === reloadAt) {
+            const seat = seatAt[1].page;
+            await seat.reload();
+            await tableReady('Seat for bettor 1')(seat);
+            await waitForTableRead(seat, codes);
+          }
+          if (codes < cardCodes) await assertScreens(devices, reference, codes + 1);
+        }
+      }
+      for (const { name, page } of devices) {
+        assert.equal(await page.evaluate(() => window.kestora.exitCode), 0,
+          `${name}: the card ended`);
+      }
+      await assertScreens(devices, reference, cardCodes);
+
+      for (const name of ['players.kst', 'hiscore.kst']) {
+        assert.equal(await readPageFile(host.page, name),
+          fs.readFileSync(path.join(reference.dir, name), 'utf8'), `the host's ${name}`);
+      }
+      for (const { name, page } of devices.slice(1)) {
+        for (const file of ['players.kst', 'hiscore.kst', 'kestora.journal']) {
+          assert.equal(await readPageFile(page, file), '', `${name} wrote ${file}`);
+        }
+      }
+      for (const { name, errors } of devices) assert.deepEqual(errors, [], name);
+      played = { base, id, reference };
+      await Promise.all(devices.map(({ context }) => context.close()));
+    });
+
+  test('a watcher that comes after the card\'s end shows its last screen', async () => {
+    assert.ok(played, 'the card at the table was played');
+    const { base, id, reference } = played;
+    const late = await openPage(browser, withQuery(`${base}#w=${id}`, '?instant'), null, {},
+      (page) => page.waitForFunction(() => window.kestora?.exitCode !== null, null,
+        { polling: 5, timeout: 60000 }));
+    assert.equal(await late.page.evaluate(() => window.kestora.exitCode), 0,
+      await status(late.page));
+    await assertScreens([{ name: 'late watcher', page: late.page }], reference,
+      codesOf(HOT_SEAT_CARD));
+    for (const file of ['players.kst', 'hiscore.kst', 'kestora.journal']) {
+      assert.equal(await readPageFile(late.page, file), '', `the late watcher wrote ${file}`);
+    }
+    assert.deepEqual(late.errors, []);
+    await late.context.close();
   });
 });
