@@ -122,7 +122,8 @@ TableHooks WindowTableHooks(SdlScreen& screen) {
               [&screen](const std::string& link) {
                 std::cout << link << std::endl;
                 screen.ShowTableLink(link, true);
-              }};
+              },
+          .HostPresence = [&screen](bool present) { screen.SetHostAway(!present); }};
 }
 
 // Plays one card in a window of its own, alone or at a table; RunEnd kNewCardAsked when the user

@@ -68,6 +68,7 @@ bool TablePlay::Follow(std::function<KeyCode()> own_keys) {
   seat_ = welcome->Seat;
   follower_.emplace(
       *link_, welcome->Seat, [this] { return BettorOn(); }, std::move(own_keys), hooks_.Await);
+  if (hooks_.HostPresence) follower_->OnHostPresence(hooks_.HostPresence);
   const std::optional<std::string> header = follower_->AwaitHeader();
   if (header) start_ = ReadTableHeader(*header);
   if (!start_) Tell("the table's stream does not start with a card's header");

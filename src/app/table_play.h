@@ -44,6 +44,8 @@ struct TableHooks {
   std::function<void(const std::string& problem)> Complain;
   // The host's table is open: its link, for the front end to show.
   std::function<void(const std::string& link)> Opened{};
+  // A follower's: whether the host is at the table (the table waits while it is away).
+  std::function<void(bool present)> HostPresence{};
 };
 
 class TablePlay {

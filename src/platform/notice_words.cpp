@@ -67,6 +67,9 @@ NoticeText WordsOf(const Notice& notice) {
     case NoticeKind::Watching:
       words.Append("Watching");
       break;
+    case NoticeKind::WaitingForHost:
+      words.Append("Waiting for the host");
+      break;
     case NoticeKind::NotAtTable:
       words.Append("Alt+T shows a table's link at a table");
       break;

@@ -28,7 +28,8 @@ enum class NoticeKind {
   Hosting,
   Seated,  // Number: the bettor this device types for
   Watching,
-  NotAtTable,  // Alt+T away from a table
+  WaitingForHost,  // lasts while the table's host is away
+  NotAtTable,      // Alt+T away from a table
 };
 
 // What a window key did (or the state it left), with what the words name.

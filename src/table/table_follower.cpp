@@ -36,6 +36,9 @@ void TableFollower::Take(const std::string& bytes) {
     case wire::ServerKind::End:
       ended_ = true;
       break;
+    case wire::ServerKind::HostPresent:
+      if (host_presence_) host_presence_(message->Present);
+      break;
     case wire::ServerKind::Refusal:
       Fail("the table refused this device: " + std::string(message->Bytes));
     default:

@@ -34,6 +34,8 @@ class TableFollower {
   TimeOfDay NextTime();
   // A key the card has not read yet has arrived: this device is behind the host.
   bool Behind() const;
+  // Told whether the host is at the table, as the server says it comes and goes.
+  void OnHostPresence(std::function<void(bool present)> told) { host_presence_ = std::move(told); }
   // Why the table cannot go on, for the device's last message.
   const std::string& Lost() const { return lost_; }
 
@@ -48,6 +50,7 @@ class TableFollower {
   std::function<int()> bettor_on_;
   std::function<KeyCode()> own_keys_;
   TableWait wait_;
+  std::function<void(bool)> host_presence_;
   std::optional<std::string> header_;
   std::string records_;
   std::size_t next_ = 0;

@@ -2,12 +2,14 @@
 # The window at a table, under Xvfb, on a kestora-server of the test's own: a one-game card of two
 # bettors, Al typing at a seat of his own and Bo at the host.
 # 1. The window hosts and a kestora-headless --join seat plays Al: the window prints the link
-#    first, shows its QR code (which reads back as the link) and names its role in its title; it
-#    is closed mid-card and started again, and goes back to its table. The seat draws the very
+#    first, puts it on the clipboard, shows its QR code (which reads back as the link), names its
+#    role in its title and answers its own keys while it waits for its seat; it is closed
+#    mid-card and started again, and goes back to its table. The seat draws the very
 #    card played hot-seat with the window's time of day, and the window's folder holds that
 #    card's files.
-# 2. A window joins a kestora-headless host as Al's seat: its title names the seat, it writes no
-#    file of the card, and the host's files are those of the same card played hot-seat.
+# 2. A window joins a kestora-headless host as Al's seat: its title names the seat, and says so
+#    while the host is away mid-card; it writes no file of the card, and the host's files are
+#    those of the same card played hot-seat.
 set -eu
 build=$1
 src=$2
@@ -46,7 +48,8 @@ title_says() {
 # The card's keys as one keyboard types them, and split by who types them at the table.
 hot_keys="'s Down Enter 'Al Enter 'Bo Enter F1 Enter '10 Enter 'y 'n Esc 'n 'n*3000"
 echo "'Al Enter F1 Enter '10 Enter 'y 'n" >al.keys
-echo "'s Down Enter 'Bo Enter Esc 'n 'n*3000" >host.keys
+echo "'s Down Enter" >host-first.keys
+echo "'Bo Enter Esc 'n 'n*3000" >host-rest.keys
 
 "$build/kestora-server" --port 0 >server.out 2>server.err &
 url=$(first_line server.out)
@@ -69,6 +72,18 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$read_link" = "$link" ] || fail "the window's QR code reads \"$read_link\", not $link"
+command -v xclip >/dev/null || fail "xclip is not installed (scripts/install-deps test)"
+clipped=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
+[ "$clipped" = "$link" ] || fail "the clipboard holds \"$clipped\", not the table's link"
+# Waiting for its seat, the window still answers its own keys.
+xdotool key --window "$window" alt+p
+title_says "$window" "Paused" || fail "waiting for its seat, the window did not pause"
+xdotool key --window "$window" alt+p
+for _ in $(seq 100); do
+  title_of "$window" | grep -q Paused || break
+  sleep 0.05
+done
+title_of "$window" | grep -q Paused && fail "the window did not go on after the pause"
 "$build/kestora-headless" --join "$link" --keys al.keys --dir al --transcript al.tr >/dev/null \
   2>al.err &
 seat=$!
@@ -122,17 +137,30 @@ done
 # --- 2. A window takes Al's seat at a headless host.
 fresh_folder "$scratch/host2"
 clock=09:14:15.25
-"$build/kestora-headless" --host "$url" --seats 1 --keys host.keys --dir host2 --clock $clock \
-  >host2.out 2>host2.err &
+"$build/kestora-headless" --host "$url" --seats 1 --keys host-first.keys --dir host2 \
+  --clock $clock >host2.out 2>host2.err &
 host=$!
 link=$(first_line host2.out)
 fresh_folder "$scratch/seat"
 start_game "$scratch/seat" --join "$link"
 window=$(window_of "$game_pid") || fail "no seat's window appeared: $(cat "$scratch/stderr")"
 title_says "$window" "Seat for bettor 1" || fail "the seat's title is \"$(title_of "$window")\""
+# Al's keys; the host's own run out at Bo's name, and the seat's window waits for the host, then
+# goes on when it comes back.
 for key in A l Return F1 Return 1 0 Return y n; do press "$key"; done
 finish $host
+[ "$code" = 120 ] || fail "the headless host's first part ended with $code: $(cat host2.err)"
+title_says "$window" "Waiting for the host" || fail "the seat's title is \"$(title_of "$window")\""
+"$build/kestora-headless" --host "$url" --resume --keys host-rest.keys --dir host2 \
+  --clock $clock >host2-again.out 2>>host2.err &
+host=$!
+finish $host
 [ "$code" = 0 ] || fail "the headless host ended with $code: $(cat host2.err)"
+for _ in $(seq 200); do
+  title_of "$window" | grep -q "Waiting" || break
+  sleep 0.05
+done
+title_of "$window" | grep -q "Waiting" && fail "the seat still waits for the host"
 wait_for_game
 [ "$game_rc" = 0 ] || fail "the seat's window ended with $game_rc: $(grep -v ALSA "$scratch/stderr")"
 hot_seat hot2 $clock

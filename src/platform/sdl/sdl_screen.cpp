@@ -158,6 +158,21 @@ void SdlScreen::SetTableRole(const Notice& role) {
   Announce(words);
 }
 
+void SdlScreen::SetHostAway(bool away) {
+  if (away == host_away_) return;
+  host_away_ = away;
+  ShowStatus();
+  if (away) Announce(WordsOf({NoticeKind::WaitingForHost}));
+}
+
+void SdlScreen::ShowStatus() {
+  if (paused_) {
+    window_.SetStatus(WordsOf({NoticeKind::Paused}));
+  } else {
+    window_.SetStatus(host_away_ ? WordsOf({NoticeKind::WaitingForHost}) : NoticeText());
+  }
+}
+
 void SdlScreen::ShowTableLink(const std::string& link, bool copy) {
   EnsureWindow();
   table_link_ = link;
@@ -424,8 +439,8 @@ void SdlScreen::OnWindowKey(const WindowKeyEvent& event) {
     case WindowKey::Pause:
       paused_ = !paused_;
       keys_.DropGameKeys(paused_);
-      if (!paused_) window_.SetStatus("");
       Tell({paused_ ? NoticeKind::Paused : NoticeKind::GoingOn});
+      ShowStatus();
       break;
     case WindowKey::Mute:
       settings_.Muted = !settings_.Muted;

@@ -89,6 +89,9 @@ class SdlScreen : public RasterScreen {
   void WakeForTable();
   // The device's role at a table, in the title and for a moment over the picture.
   void SetTableRole(const Notice& role);
+  // Whether the table's host is away: "Waiting for the host" stays over the picture and in the
+  // title while it is.
+  void SetHostAway(bool away);
   // The table's link, shown over the picture with its QR code until the next key typed here, and
   // again on Alt+T; the host also puts it on the clipboard (`copy`).
   void ShowTableLink(const std::string& link, bool copy);
@@ -102,6 +105,8 @@ class SdlScreen : public RasterScreen {
   // or the overlay's next step.
   void WaitForEvents();
   void FlashTableLink();
+  // The lasting status: the pause's, else the host's absence's, else none.
+  void ShowStatus();
   GameClock::Duration GameNow() const;
   Clock::time_point DeadlineNow() const;
   void PumpUntil(GameClock::Duration deadline);
@@ -156,6 +161,7 @@ class SdlScreen : public RasterScreen {
   std::string table_link_;
   std::optional<QrCode> table_code_;
   bool table_link_shown_ = false;
+  bool host_away_ = false;
 
   static constexpr std::size_t kMaxWarnings = 4;
   std::array<FixedText<240>, kMaxWarnings> warnings_{};
