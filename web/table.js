@@ -137,7 +137,10 @@ function tableHeard(bytes) {
   } else if (kind === 'X') {
     const reason = new TextDecoder().decode(bytes.subarray(1));
     showStatus(`The table refused this page: ${reason}`, true);
-    if (tableRole().as === TABLE_SEAT) watchButton.hidden = false;
+    if (tableRole().as === TABLE_SEAT) {
+      refusedTable = tableRole().id;
+      watchButton.hidden = false;
+    }
   }
 }
 
@@ -196,7 +199,9 @@ hostButton.addEventListener('click', async (event) => {
   }
 });
 
-// A refused seat may watch the table instead.
+// A refused seat may watch the table instead: the one it asked for, kept here, as the card's end
+// takes the table off the page's address.
+let refusedTable = '';
 const watchButton = document.createElement('button');
 watchButton.type = 'button';
 watchButton.id = 'watch-table';
@@ -204,5 +209,5 @@ watchButton.textContent = 'Watch';
 watchButton.hidden = true;
 statusLine.after(watchButton);
 watchButton.addEventListener('click', () => {
-  location.hash = `#w=${tableRole().id}`;
+  location.hash = `#w=${refusedTable}`;
 });

@@ -359,4 +359,19 @@ describe('a table of pages', () => {
     assert.deepEqual(late.errors, []);
     await late.context.close();
   });
+
+  test('a seat link of no table is refused on the status line, with "Watch", which is refused too',
+    async () => {
+      const refused = 'no such table';
+      const { context, page, errors } = await openPage(browser,
+        withQuery(`${site}#t=${'0'.repeat(32)}`, '?instant'), null, {},
+        (opened) => untilStatus(opened, refused));
+      // Watch opens the page again as a watcher of the same table.
+      await Promise.all([page.waitForEvent('load'), page.click('#watch-table')]);
+      await untilStatus(page, refused);
+      assert.ok(await page.isHidden('#watch-table'), 'a watcher is offered no Watch');
+      assert.equal(await readPageFile(page, 'players.kst'), '');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
 });
