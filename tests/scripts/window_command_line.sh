@@ -1,7 +1,7 @@
 #!/bin/sh
 # The window binary's command line: --help and --version print and exit 0 without opening a
-# window; any other argument is ignored, so with no display the run ends as it does without
-# arguments (exit 1, one line). Every window key --help lists is listed in the README and in the
+# window; a table's option that is wrong ends it with exit 64 and the reason; any other argument
+# is ignored, so with no display the run ends as it does without arguments (exit 1, one line). Every window key --help lists is listed in the README and in the
 # man page too.
 set -eu
 build=$1
@@ -24,6 +24,16 @@ rc=0
 (cd "$scratch/run" && no_display "$build/kestora" --fullscreen extra 2>"$scratch/stderr") || rc=$?
 [ "$rc" = 1 ] && [ "$(wc -l <"$scratch/stderr")" = 1 ] ||
   fail "other arguments were not ignored: exit $rc, $(cat "$scratch/stderr")"
+
+# The table's options are checked as the headless runner checks them: exit 64 with the reason.
+for args in "--join" "--host http://127.0.0.1:1/ --join x" "--host http://127.0.0.1:1/ --seats 9" \
+  "--watch x --seats 1" "--host ftp://x/"; do
+  rc=0
+  # shellcheck disable=SC2086
+  (cd "$scratch/run" && no_display "$build/kestora" $args 2>"$scratch/stderr") || rc=$?
+  [ "$rc" = 64 ] && grep -q '^kestora: ' "$scratch/stderr" ||
+    fail "kestora $args: exit $rc, $(cat "$scratch/stderr")"
+done
 
 LC_ALL=C MANWIDTH=200 man -l "$src/docs/kestora.6" 2>/dev/null | sed 's/.\x08//g' >"$scratch/man"
 keys=0
