@@ -211,11 +211,13 @@ function pictureUnder(room) {
   return pictureIn(room.width, room.height - GAP - panelHeightAt(room.width));
 }
 
-// The largest picture whose panel beside it fits the height, found to the pixel.
+// The largest picture whose panel beside it fits the height, found to the pixel. On a wide
+// screen the widest picture the height allows leaves the panel room enough: one layout says so.
 function pictureBeside(room) {
   let fits = 0;
   const tallest = pictureIn(room.width, room.height).width;
   let tooWide = Math.floor(Math.min(tallest, room.width - GAP - NARROWEST_PANEL)) + 1;
+  if (tooWide > 1 && panelHeightAt(room.width - GAP - (tooWide - 1)) <= room.height) fits = tooWide - 1;
   while (tooWide - fits > 1) {
     const width = Math.floor((fits + tooWide) / 2);
     if (panelHeightAt(room.width - GAP - width) <= room.height) {
