@@ -229,8 +229,8 @@ function pictureBeside(room) {
   return pictureIn(fits, room.height);
 }
 
-// Fits the view and draws it; `finest` as for drawView, whose answer it returns.
-function fitView(finest = true) {
+// Fits the view and draws it, in two steps unless `twoSteps` is false (see drawView).
+function fitView(twoSteps = true) {
   const room = { width: innerWidth - 2 * PAGE_PADDING, height: innerHeight - 2 * PAGE_PADDING };
   pageBox.classList.add('beside');
   const besideIt = pictureBeside(room);
@@ -247,7 +247,7 @@ function fitView(finest = true) {
   fittedPanelHeight = panel.offsetHeight;
   view.width = Math.round(picture.width * devicePixelRatio);
   view.height = Math.round(picture.height * devicePixelRatio);
-  return drawView(finest);
+  drawView(twoSteps);
 }
 
 // The picture on view, drawn from the frame in two steps as in the window: scaled up by the
@@ -256,12 +256,20 @@ function fitView(finest = true) {
 // than another. Where the fit keeps at least half the upscaled width (the height always keeps
 // more), the plain linear filter ('low') loses nothing; the finer qualities build mipmaps, which
 // cost more than the rest of the drawing, and are kept for the views that shrink it further.
-// Without `finest` the plain filter draws every view, as for the first frame, whose paint they
-// would hold up most (tests/web/profile-start.mjs). Returns whether the finer filter was left out.
+// The first frame is drawn in one step (`twoSteps` false), straight into the view with sharp
+// pixels: every device pixel inside a frame pixel has its very colour, though a row or column may
+// be a device pixel wider than the next. The two steps follow as soon as it is painted: the
+// upscaled canvas they first make is the costliest part of the first paint
+// (tests/web/profile-start.mjs).
 const MAX_UPSCALE = 8;
 
-function drawView(finest = true) {
-  if (view.width === 0 || view.height === 0) return false;
+function drawView(twoSteps = true) {
+  if (view.width === 0 || view.height === 0) return;
+  if (!twoSteps) {
+    viewContext.imageSmoothingEnabled = false;
+    viewContext.drawImage(canvas, 0, 0, view.width, view.height);
+    return;
+  }
   const factor = Math.min(MAX_UPSCALE, Math.max(1, Math.ceil(view.width / canvas.width),
     Math.ceil(view.height / canvas.height)));
   if (upscaled.width !== factor * canvas.width || upscaled.height !== factor * canvas.height) {
@@ -270,11 +278,9 @@ function drawView(finest = true) {
   }
   upscaledContext.imageSmoothingEnabled = false;
   upscaledContext.drawImage(canvas, 0, 0, upscaled.width, upscaled.height);
-  const shrinksFar = 2 * view.width < upscaled.width;
   viewContext.imageSmoothingEnabled = true;
-  viewContext.imageSmoothingQuality = shrinksFar && finest ? 'high' : 'low';
+  viewContext.imageSmoothingQuality = 2 * view.width >= upscaled.width ? 'low' : 'high';
   viewContext.drawImage(upscaled, 0, 0, view.width, view.height);
-  return shrinksFar && !finest;
 }
 
 // Sound: one square-wave oscillator that runs all the time behind a gain that opens and closes
@@ -591,10 +597,9 @@ function whenLoaded(work) {
   return laterScripts.then(work);
 }
 
-// `viewOwed`: the first frame was drawn without the finer filter its view needs.
-function afterFirstPaint(viewOwed) {
+function afterFirstPaint() {
   window.kestora.firstFrameMs = performance.now();
-  if (viewOwed) drawView();
+  drawView();
   useSettings();
   painted();
 }
@@ -625,11 +630,11 @@ var Module = {
       return;
     }
     // The view is fitted to the page when the first frame comes, in the layout its paint needs,
-    // and drawn with the plain filter; the finer one, where the view needs it, follows the paint.
+    // and drawn in one step; its two steps follow the paint.
     // The frame counts once it has been painted: after the next animation frame's paint.
     firstFrameShown = true;
-    const viewOwed = fitView(false);
-    requestAnimationFrame(() => setTimeout(() => afterFirstPaint(viewOwed), 0));
+    fitView(false);
+    requestAnimationFrame(() => setTimeout(afterFirstPaint, 0));
   },
   kestoraAbandoned() { return abandonCard; },
   kestoraBeginUpdate: (name, synced) => whenLoaded(() => beginUpdate(name, synced)),

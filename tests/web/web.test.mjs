@@ -943,42 +943,48 @@ describe('touch and the page controls', () => {
       const { context, page } = await openPage(browser, `${site.base}?instant`, null,
         { viewport: { width: 1300, height: 1000 }, deviceScaleFactor: 2 });
       await playScript(page, scriptPresses("'s Down Enter 'Ann Enter 'Bob Enter"));
-      const { checked, differing, first } = await page.evaluate(() => {
-        const frame = document.getElementById('screen');
-        const view = document.getElementById('view');
-        const have = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
-        const want = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
-        const sx = frame.width / view.width;
-        const sy = frame.height / view.height;
-        // A device pixel is checked when it lies inside one frame pixel with a margin of half a
-        // device pixel, room for the smoothing of the second step; no more.
-        const inside = (at, scale) => Math.floor((at - 0.5) * scale) === Math.floor((at + 1.5) * scale);
-        let count = 0;
-        let bad = 0;
-        let where = null;
-        for (let y = 0; y < view.height; ++y) {
-          if (!inside(y, sy)) continue;
-          for (let x = 0; x < view.width; ++x) {
-            if (!inside(x, sx)) continue;
-            const v = 4 * (y * view.width + x);
-            const f = 4 * (Math.floor(y * sy) * frame.width + Math.floor(x * sx));
-            ++count;
-            if ([0, 1, 2].some((c) => Math.abs(have[v + c] - want[f + c]) > 4)) {
-              if (where === null) where = [x, y];
-              ++bad;
+      // In two steps, as every frame after the first, and in the first frame's one.
+      for (const twoSteps of [true, false]) {
+        const { checked, differing, first } = await page.evaluate((steps) => {
+          drawView(steps);
+          const frame = document.getElementById('screen');
+          const view = document.getElementById('view');
+          const have = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+          const want = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height).data;
+          const sx = frame.width / view.width;
+          const sy = frame.height / view.height;
+          // A device pixel is checked when it lies inside one frame pixel with a margin of half a
+          // device pixel, room for the smoothing of the second step; no more.
+          const inside = (at, scale) => Math.floor((at - 0.5) * scale)
+            === Math.floor((at + 1.5) * scale);
+          let count = 0;
+          let bad = 0;
+          let where = null;
+          for (let y = 0; y < view.height; ++y) {
+            if (!inside(y, sy)) continue;
+            for (let x = 0; x < view.width; ++x) {
+              if (!inside(x, sx)) continue;
+              const v = 4 * (y * view.width + x);
+              const f = 4 * (Math.floor(y * sy) * frame.width + Math.floor(x * sx));
+              ++count;
+              if ([0, 1, 2].some((c) => Math.abs(have[v + c] - want[f + c]) > 4)) {
+                if (where === null) where = [x, y];
+                ++bad;
+              }
             }
           }
-        }
-        return { checked: count, differing: bad, first: where };
-      });
-      assert.ok(checked > 100000, `${checked} device pixels checked`);
-      assert.equal(differing, 0, `${differing} of ${checked} differ, first at ${first}`);
+          return { checked: count, differing: bad, first: where };
+        }, twoSteps);
+        assert.ok(checked > 100000, `${checked} device pixels checked`);
+        assert.equal(differing, 0,
+          `${twoSteps ? 'two steps' : 'one step'}: ${differing} of ${checked} differ, first at ${first}`);
+      }
       await context.close();
     });
 
-  test('the first frame, drawn with the plain filter, has the finer one its view needs once painted',
+  test('the first frame, drawn sharp in one step, is drawn in the view\'s two steps once painted',
     async () => {
-      // At this size the view shrinks the upscaled frame more than twice across.
+      // At this size the view is no whole multiple of the frame, so the two drawings differ.
       const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
       // controls.js fits the view again as it loads: held back, it cannot stand in for the redraw.
       let release;
@@ -990,19 +996,19 @@ describe('touch and the page controls', () => {
       const page = await context.newPage();
       await page.goto(site.base);
       await page.waitForFunction(() => window.kestora && window.kestora.firstFrameMs !== null);
-      const { plainDiffers, finest } = await page.evaluate(() => {
+      const { oneStepDiffers, twoSteps } = await page.evaluate(() => {
         const view = document.getElementById('view');
         const pixels = () => view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
         const same = (a, b) => a.every((value, i) => value === b[i]);
         const shown = pixels();
         drawView(false);
-        const plain = pixels();
+        const oneStep = pixels();
         drawView();
-        return { plainDiffers: !same(plain, shown), finest: same(pixels(), shown) };
+        return { oneStepDiffers: !same(oneStep, shown), twoSteps: same(pixels(), shown) };
       });
       release();
-      assert.ok(plainDiffers, 'at this size the plain filter draws another picture');
-      assert.ok(finest, 'the painted title is drawn with the finer filter');
+      assert.ok(oneStepDiffers, 'at this size one step draws another picture');
+      assert.ok(twoSteps, 'the painted title is drawn in two steps');
       await context.close();
     });
 
