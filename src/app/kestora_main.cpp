@@ -121,7 +121,8 @@ TableHooks WindowTableHooks(SdlScreen& screen) {
           .Opened =
               [&screen](const std::string& link) {
                 std::cout << link << std::endl;
-                screen.ShowTableLink(link, true);
+                screen.SetTableLink(link);
+                screen.AnnounceTableLink();
               },
           .HostPresence = [&screen](bool present) { screen.SetHostAway(!present); }};
 }
@@ -146,6 +147,7 @@ int PlayCard(const WindowOptions& options) {
     }
     screen.SetTableRole(table.IsWatcher() ? Notice{NoticeKind::Watching}
                                           : Notice{NoticeKind::Seated, table.Seat()});
+    screen.SetTableLink(options.Table.Join.empty() ? options.Table.Watch : options.Table.Join);
     screen.TakeKeysFrom([&] { return table.FollowerKey(); });
   }
   FolderFiles files("");

@@ -8,7 +8,7 @@
 #    card played hot-seat with the window's time of day, and the window's folder holds that
 #    card's files.
 # 2. A window joins a kestora-headless host as Al's seat: its title names the seat, and says so
-#    while the host is away mid-card; it writes no file of the card, and the host's files are
+#    while the host is away mid-card; Alt+T shows the link's QR code; it writes no file of the card, and the host's files are
 #    those of the same card played hot-seat.
 set -eu
 build=$1
@@ -65,13 +65,16 @@ case $link in "${url}#t="????????????????????????????????) ;; *) fail "the windo
 window=$(window_of "$game_pid") || fail "no window appeared: $(cat "$scratch/stderr")"
 title_says "$window" "Host of a table" || fail "the host's title is \"$(title_of "$window")\""
 # The link's notice holds its QR code, which a reader takes from the window's picture.
-for _ in $(seq 100); do
-  import -window "$window" "png24:$scratch/host.png" 2>/dev/null || true
-  read_link=$(zbarimg --quiet --raw "$scratch/host.png" 2>/dev/null || true)
-  [ "$read_link" = "$link" ] && break
-  sleep 0.1
-done
-[ "$read_link" = "$link" ] || fail "the window's QR code reads \"$read_link\", not $link"
+shows_qr_of_link() {
+  for _ in $(seq 100); do
+    import -window "$window" "png24:$scratch/window.png" 2>/dev/null || true
+    read_link=$(zbarimg --quiet --raw "$scratch/window.png" 2>/dev/null || true)
+    [ "$read_link" = "$link" ] && return 0
+    sleep 0.1
+  done
+  fail "the window's QR code reads \"$read_link\", not $link"
+}
+shows_qr_of_link
 command -v xclip >/dev/null || fail "xclip is not installed (scripts/install-deps test)"
 clipped=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
 [ "$clipped" = "$link" ] || fail "the clipboard holds \"$clipped\", not the table's link"
@@ -145,6 +148,8 @@ fresh_folder "$scratch/seat"
 start_game "$scratch/seat" --join "$link"
 window=$(window_of "$game_pid") || fail "no seat's window appeared: $(cat "$scratch/stderr")"
 title_says "$window" "Seat for bettor 1" || fail "the seat's title is \"$(title_of "$window")\""
+xdotool key --window "$window" alt+t
+shows_qr_of_link
 # Al's keys; the host's own run out at Bo's name, and the seat's window waits for the host, then
 # goes on when it comes back.
 for key in A l Return F1 Return 1 0 Return y n; do press "$key"; done

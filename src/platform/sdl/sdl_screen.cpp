@@ -173,11 +173,14 @@ void SdlScreen::ShowStatus() {
   }
 }
 
-void SdlScreen::ShowTableLink(const std::string& link, bool copy) {
-  EnsureWindow();
+void SdlScreen::SetTableLink(const std::string& link) {
   table_link_ = link;
   table_code_ = EncodeQr(link);
-  if (copy) window_.CopyToClipboard(link.c_str());
+}
+
+void SdlScreen::AnnounceTableLink() {
+  EnsureWindow();  // the clipboard is the display's
+  window_.CopyToClipboard(table_link_.c_str());
   FlashTableLink();
 }
 

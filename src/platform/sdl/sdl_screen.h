@@ -92,9 +92,10 @@ class SdlScreen : public RasterScreen {
   // Whether the table's host is away: "Waiting for the host" stays over the picture and in the
   // title while it is.
   void SetHostAway(bool away);
-  // The table's link, shown over the picture with its QR code until the next key typed here, and
-  // again on Alt+T; the host also puts it on the clipboard (`copy`).
-  void ShowTableLink(const std::string& link, bool copy);
+  // The table's link, which Alt+T shows over the picture with its QR code.
+  void SetTableLink(const std::string& link);
+  // The host's: shows the link now, until the next key typed here, and puts it on the clipboard.
+  void AnnounceTableLink();
 
  private:
   using Clock = std::chrono::steady_clock;
