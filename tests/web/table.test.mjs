@@ -280,6 +280,10 @@ describe('a table of pages', () => {
       assert.equal(base, site, `the seat link ${link}`);
       assert.equal(await host.page.textContent('#table-watch-link'), `${base}#w=${id}`);
       assert.match(await host.page.evaluate(() => location.hash), /^#host=[0-9a-f]{32}$/);
+      // The host's token is kept in its data folder, as the headless host keeps it.
+      await host.page.waitForFunction(() => FS.analyzePath('/kestora/kestora.host').exists);
+      assert.match(await readPageFile(host.page, 'kestora.host'),
+        new RegExp(`^${id} (?!${id})[0-9a-f]{32}\\n$`));
       // The seat link's QR code is the server's drawing.
       await host.page.waitForFunction(() => {
         const qr = document.getElementById('table-qr');
