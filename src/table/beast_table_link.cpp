@@ -30,13 +30,13 @@ constexpr auto kLastRetry = std::chrono::milliseconds(1000);
 struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink::Connection>,
                                     TableProtocol::Sink {
   Connection(BeastTableLink& link, TableAddress address, As as)
-      : link(link), address(std::move(address)), as(as) {}
+      : link(link), address(std::move(address)), protocol(as, this->address.Table, *this) {}
 
   void Connect() {
     ws.emplace(io);
     writing = false;
     outbox.clear();
-    protocol->Closed();
+    protocol.Closed();
     resolver.async_resolve(
         address.Host, address.Port,
         [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type found) {
@@ -65,7 +65,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
                           self->ws->binary(true);
                           self->ws->read_message_max(wire::kMaxMessageSize);
                           self->retry_after = kFirstRetry;
-                          self->protocol->Opened();
+                          self->protocol.Opened();
                           self->ReadNext();
                         });
   }
@@ -76,7 +76,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
       const auto data = self->buffer.cdata();
       const std::string message(static_cast<const char*>(data.data()), data.size());
       self->buffer.consume(self->buffer.size());
-      self->protocol->Arrived(message);
+      self->protocol.Arrived(message);
       self->ReadNext();
     });
   }
@@ -127,7 +127,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
   void Retry() {
     if (stopping || retrying) return;
     retrying = true;
-    protocol->Closed();
+    protocol.Closed();
     beast::error_code ignored;
     if (ws) beast::get_lowest_layer(*ws).socket().close(ignored);
     timer.expires_after(retry_after);
@@ -138,12 +138,11 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
     });
   }
 
-  bool Idle() const { return protocol->IsWelcomed() && outbox.empty() && !writing; }
+  bool Idle() const { return protocol.IsWelcomed() && outbox.empty() && !writing; }
 
   BeastTableLink& link;
   TableAddress address;
-  As as;
-  std::optional<TableProtocol> protocol;
+  TableProtocol protocol;
   asio::io_context io;
   tcp::resolver resolver{io};
   asio::steady_timer timer{io};
@@ -161,11 +160,9 @@ BeastTableLink::BeastTableLink(TableAddress address, As as)
 
 void BeastTableLink::Start(std::string header, std::optional<wire::Token> token,
                            std::optional<wire::TableId> table) {
-  Connection& connection = *connection_;
-  if (table) connection.address.Table = *table;
-  connection.protocol.emplace(connection.as, connection.address.Table, connection,
-                              std::move(header), token);
-  connection.Connect();
+  connection_->protocol.Begin(std::move(header), token, table);
+  if (table) connection_->address.Table = *table;
+  connection_->Connect();
   thread_ = std::thread([connection = connection_] {
     auto work = asio::make_work_guard(connection->io);
     connection->io.run();
@@ -204,17 +201,17 @@ std::optional<std::string> BeastTableLink::Next(std::chrono::milliseconds timeou
 
 void BeastTableLink::Append(std::string_view records) {
   asio::post(connection_->io, [connection = connection_, records = std::string(records)] {
-    connection->protocol->Append(records);
+    connection->protocol.Append(records);
   });
 }
 
 void BeastTableLink::Finish() {
-  asio::post(connection_->io, [connection = connection_] { connection->protocol->Finish(); });
+  asio::post(connection_->io, [connection = connection_] { connection->protocol.Finish(); });
 }
 
 void BeastTableLink::Key(std::uint8_t code, std::uint32_t at) {
   asio::post(connection_->io,
-             [connection = connection_, code, at] { connection->protocol->Key(code, at); });
+             [connection = connection_, code, at] { connection->protocol.Key(code, at); });
 }
 
 bool BeastTableLink::Drain(std::chrono::milliseconds timeout) {

@@ -12,25 +12,23 @@ constexpr int kDrainPollMs = 10;
 
 void SocketTableLink::Start(std::string header, std::optional<wire::Token> token,
                             std::optional<wire::TableId> table) {
-  if (table) table_ = *table;
-  protocol_.emplace(as_, table_, static_cast<TableProtocol::Sink&>(*this), std::move(header),
-                    token);
+  protocol_.Begin(std::move(header), token, table);
   Pump();
 }
 
 void SocketTableLink::Pump() {
-  while (!protocol_->IsRefused()) {
+  while (!protocol_.IsRefused()) {
     std::optional<MessageSocket::Happening> next = socket_.Take();
     if (!next) return;
     switch (next->What) {
       case MessageSocket::Event::Opened:
-        protocol_->Opened();
+        protocol_.Opened();
         break;
       case MessageSocket::Event::Message:
-        protocol_->Arrived(next->Bytes);
+        protocol_.Arrived(next->Bytes);
         break;
       case MessageSocket::Event::Closed:
-        protocol_->Closed();
+        protocol_.Closed();
         break;
     }
   }
@@ -64,17 +62,17 @@ std::optional<std::string> SocketTableLink::Next(std::chrono::milliseconds timeo
 
 void SocketTableLink::Append(std::string_view records) {
   Pump();
-  protocol_->Append(records);
+  protocol_.Append(records);
 }
 
 void SocketTableLink::Finish() {
   Pump();
-  protocol_->Finish();
+  protocol_.Finish();
 }
 
 void SocketTableLink::Key(std::uint8_t code, std::uint32_t at) {
   Pump();
-  protocol_->Key(code, at);
+  protocol_.Key(code, at);
 }
 
 bool SocketTableLink::Drain(std::chrono::milliseconds timeout) {
@@ -82,7 +80,7 @@ bool SocketTableLink::Drain(std::chrono::milliseconds timeout) {
   // after that many pauses at the latest.
   for (auto polls = timeout.count() / kDrainPollMs; polls >= 0; --polls) {
     Pump();
-    if (protocol_->IsWelcomed() && socket_.AllSent()) return true;
+    if (protocol_.IsWelcomed() && socket_.AllSent()) return true;
     socket_.Await(kDrainPollMs);
   }
   return false;

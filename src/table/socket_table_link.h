@@ -13,7 +13,7 @@ namespace kestora {
 class SocketTableLink : public TableLink, private TableProtocol::Sink {
  public:
   SocketTableLink(MessageSocket& socket, const TableAddress& address, As as)
-      : socket_(socket), as_(as), table_(address.Table) {}
+      : socket_(socket), protocol_(as, address.Table, *this) {}
   SocketTableLink(const SocketTableLink&) = delete;
   SocketTableLink& operator=(const SocketTableLink&) = delete;
   ~SocketTableLink() override { socket_.Stop(); }
@@ -39,9 +39,7 @@ class SocketTableLink : public TableLink, private TableProtocol::Sink {
   void Resync() override { socket_.Reconnect(); }
 
   MessageSocket& socket_;
-  As as_;
-  wire::TableId table_;
-  std::optional<TableProtocol> protocol_;
+  TableProtocol protocol_;
   std::deque<std::string> inbox_;
   std::optional<wire::Welcome> welcome_;
   std::optional<std::string> refusal_;

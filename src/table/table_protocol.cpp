@@ -6,9 +6,12 @@
 
 namespace kestora {
 
-TableProtocol::TableProtocol(TableLink::As as, const wire::TableId& table, Sink& sink,
-                             std::string header, std::optional<wire::Token> token)
-    : as_(as), table_(table), sink_(sink), header_(std::move(header)), token_(token) {}
+void TableProtocol::Begin(std::string header, std::optional<wire::Token> token,
+                          std::optional<wire::TableId> table) {
+  header_ = std::move(header);
+  token_ = token;
+  if (table) table_ = *table;
+}
 
 std::string TableProtocol::Hello() const {
   const auto held = static_cast<std::uint32_t>(records_held_);

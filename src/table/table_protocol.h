@@ -34,10 +34,14 @@ class TableProtocol {
     ~Sink() = default;
   };
 
-  // A new table's host gives the stream's header, a seat coming back its token, the host coming
-  // back its token and its table.
-  TableProtocol(TableLink::As as, const wire::TableId& table, Sink& sink, std::string header,
-                std::optional<wire::Token> token);
+  TableProtocol(TableLink::As as, const wire::TableId& table, Sink& sink)
+      : as_(as), table_(table), sink_(sink) {}
+
+  // Before the first connection: a new table's host gives the stream's header, a seat coming back
+  // its token, the host coming back its token and its table. The host's records appended before
+  // are kept all the same.
+  void Begin(std::string header, std::optional<wire::Token> token,
+             std::optional<wire::TableId> table);
 
   // A connection opened: the device says who it is.
   void Opened();

@@ -44,10 +44,11 @@ wire::Welcome WelcomeOf(wire::Role who, std::uint32_t records, std::uint8_t toke
 
 TEST(TableProtocol, HostSendsAgainWhatTheServerLacksAfterALostConnection) {
   RecordingSink sink;
-  TableProtocol host(TableLink::As::NewHost, {}, sink, "header", std::nullopt);
+  TableProtocol host(TableLink::As::NewHost, {}, sink);
+  host.Append(Keys("a"));  // a resumed card's records, before the first connection
+  host.Begin("header", std::nullopt, std::nullopt);
   host.Opened();
   ASSERT_EQ(sink.sent, std::vector<std::string>{wire::NewTableMessage("header")});
-  host.Append(Keys("a"));  // before the welcome: kept, not sent
   host.Arrived(wire::WelcomeMessage(WelcomeOf(wire::Role::Host, 0, 0x22)));
   host.Append(Keys("b"));
   host.Finish();
@@ -79,7 +80,7 @@ TEST(TableProtocol, StreamIsTakenOnceByItsOffsetsAndAGapAsksAgain) {
   RecordingSink sink;
   wire::TableId table;
   table.fill(0x11);
-  TableProtocol watcher(TableLink::As::Watcher, table, sink, {}, std::nullopt);
+  TableProtocol watcher(TableLink::As::Watcher, table, sink);
   watcher.Opened();
   watcher.Arrived(wire::WelcomeMessage(WelcomeOf(wire::Role::Watcher, 0, 0)));
   watcher.Arrived(wire::HeaderMessage("header"));
@@ -106,7 +107,7 @@ TEST(TableProtocol, SeatSendsItsLastKeyAgainOnEveryConnectionAndWhenTheHostRetur
   RecordingSink sink;
   wire::TableId table;
   table.fill(0x11);
-  TableProtocol seat(TableLink::As::Seat, table, sink, {}, std::nullopt);
+  TableProtocol seat(TableLink::As::Seat, table, sink);
   seat.Opened();
   EXPECT_EQ(sink.sent.back(), wire::JoinMessage(table, std::nullopt, 0));
   seat.Arrived(wire::WelcomeMessage(WelcomeOf(wire::Role::Seat, 0, 0x33)));
@@ -131,7 +132,7 @@ TEST(TableProtocol, SeatSendsItsLastKeyAgainOnEveryConnectionAndWhenTheHostRetur
 
 TEST(TableProtocol, RefusalIsToldAndDelivered) {
   RecordingSink sink;
-  TableProtocol seat(TableLink::As::Seat, {}, sink, {}, std::nullopt);
+  TableProtocol seat(TableLink::As::Seat, {}, sink);
   seat.Opened();
   seat.Arrived(wire::RefusalMessage("every seat is taken"));
   EXPECT_TRUE(seat.IsRefused());

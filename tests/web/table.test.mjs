@@ -32,10 +32,17 @@ const CLOCK = '09:14:15.25';
 // at the host (the bettor count, Bo's name and bets, every "any key" and the continue questions).
 const HOT_SEAT = fs.readFileSync(path.join(sourceDir, 'tests/e2e/keys/two_bettors_three_games.keys'),
   'utf8');
-const AL = `'Al Enter F1 Enter '10 Enter 'y 'y F4 Enter Enter '5 Enter 'y 'n
-  F3 Down Down Enter '15 Enter 'y 'n F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n`;
-const HOST = `'s Down Enter 'Bo Enter F2 Down Enter '20 Enter 'y 'n 'y*21 Esc 'n 'y*14
-  F1 Down Down Down Enter '40 Enter 'y 'n 'y*21 'n 'n`;
+// Each is cut after the first game, where its page is reloaded.
+const AL_FIRST = `'Al Enter F1 Enter '10 Enter 'y 'y F4 Enter Enter '5 Enter 'y 'n`;
+const AL_REST = `F3 Down Down Enter '15 Enter 'y 'n F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n`;
+const HOST_FIRST = `'s Down Enter 'Bo Enter F2 Down Enter '20 Enter 'y 'n 'y*21`;
+const HOST_REST = `Esc 'n 'y*14 F1 Down Down Down Enter '40 Enter 'y 'n 'y*21 'n 'n`;
+
+// Reloads the page mid-card and waits until it is back at its read.
+async function reload(page) {
+  await page.reload();
+  await waitForPageReady(page);
+}
 
 const started = [];
 let work;
@@ -106,7 +113,8 @@ after(async () => {
 });
 
 describe('a table', () => {
-  test('hosted by a page plays the hot-seat card with a headless seat and watcher', async () => {
+  test('hosted by a page plays the hot-seat card with a headless seat and watcher, across a '
+       + 'reload of the host', async () => {
     const hot = hotSeat();
     const { context, page, errors } = await openPage(browser,
       `${site}?clock=${CLOCK}&key-ms=250&instant#host`);
@@ -120,13 +128,19 @@ describe('a table', () => {
     assert.equal(await page.textContent('#status'), 'Host of a table');
 
     const al = folder('al', false);
-    const seat = start(headless, ['--join', link, '--keys', keysFile('al', AL), '--dir', al]);
+    const seat = start(headless, ['--join', link, '--keys', keysFile('al', `${AL_FIRST} ${AL_REST}`),
+      '--dir', al]);
     const watcherTranscript = path.join(work, 'watcher.tr');
     const watcher = start(headless, ['--watch', `${site}#w=${id}`, '--dir', folder('watcher', false),
       '--transcript', watcherTranscript]);
     await waitFor('the seat being taken', () => fs.existsSync(path.join(al, 'kestora.seat')));
 
-    await playScript(page, scriptPresses(HOST));
+    await playScript(page, scriptPresses(HOST_FIRST));
+    // The reloaded host resumes its journaled card at its own table.
+    await reload(page);
+    assert.equal(new URL(page.url()).hash, `#host=${id}`);
+    assert.equal(await page.textContent('#table-link'), link);
+    await playScript(page, scriptPresses(HOST_REST));
     assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
     const sat = await seat.child.result;
     assert.equal(sat.code, 0, sat.stderr);
@@ -142,10 +156,12 @@ describe('a table', () => {
     await context.close();
   });
 
-  test('gives a page a seat of a headless host, and the page keeps no file', async () => {
+  test('gives a page a seat of a headless host, kept across a reload, and the page keeps no file',
+    async () => {
     const hot = hotSeat();
     const hostTranscript = path.join(work, 'host.tr');
-    const host = start(headless, ['--host', site, '--seats', '1', '--keys', keysFile('host', HOST),
+    const host = start(headless, ['--host', site, '--seats', '1',
+      '--keys', keysFile('host', `${HOST_FIRST} ${HOST_REST}`),
       '--dir', folder('host', true), '--clock', CLOCK, '--transcript', hostTranscript]);
     const link = await host.firstLine();
     // The seat's waits take no time here, as the headless host's virtual ones.
@@ -154,7 +170,11 @@ describe('a table', () => {
     assert.match(await page.evaluate((id) => sessionStorage.getItem(`kestora.seat.${id}`),
       link.slice(-32)), /^[0-9a-f]{32}$/);
 
-    await playScript(page, scriptPresses(AL));
+    await playScript(page, scriptPresses(AL_FIRST));
+    // The reloaded tab comes back to its seat with the token it kept, and catches up.
+    await reload(page);
+    assert.equal(await page.textContent('#status'), 'Seat for bettor 1');
+    await playScript(page, scriptPresses(AL_REST));
     assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
     const hosted = await host.child.result;
     assert.equal(hosted.code, 0, hosted.stderr);
