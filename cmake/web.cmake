@@ -60,7 +60,10 @@ set(KESTORA_GAME_LINK_FLAGS ${KESTORA_WEB_LINK_FLAGS}
 # in place: no exception can pass through them, so they are compiled without unwinding and their
 # string building needs no landing pads (with them, a quarter of the program's code). A throw in
 # them does not compile; a call from them to a machine would be a fault of the speech's layering.
+# The same holds for the bytes of the journal and of the table's messages, which only read and
+# write bytes.
 set_source_files_properties(src/platform/speech/event_words.cpp src/platform/speech/spoken_words.cpp
+  src/platform/storage/journal_format.cpp src/wire/table_messages.cpp
   PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
   ${KESTORA_WEB_TABLE_SOURCES} ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})

@@ -58,6 +58,8 @@ EM_JS(int, page_table_role, (char* into, int capacity), {
 EM_JS(void, page_seat_place, (const char* path), { Module.kestoraSeatPlace(UTF8ToString(path)); });
 EM_JS(void, page_table_key_read, (int waiting), { Module.kestoraTableKeyRead(waiting !== 0); });
 EM_JS(void, page_table_key, (int code), { Module.kestoraTableKey(code); });
+// The end of a card the table refused or could not go on with; the reason is among the warnings.
+EM_JS(void, page_table_lost, (), { Module.kestoraShowEnd('This page cannot play at the table.'); });
 // Keys typed on the page at a wait for the table are no one's: they are dropped.
 EM_JS(void, page_forget_keys, (), { Module.kestoraForgetKeys(); });
 // clang-format on
@@ -224,6 +226,7 @@ int main() {
   for (;;) {
     const int code = PlayCard(options, files, journal);
     if (code == kCardAbandoned) continue;
+    if (code == kTableLost) page_table_lost();
     page_card_ended(code);
     page_wait_for_play_again();
   }
