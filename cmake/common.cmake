@@ -10,6 +10,8 @@ file(GLOB KESTORA_CORE_SOURCES CONFIGURE_DEPENDS
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 # A device at a table (app/table_play) is built with the table's code, which each build brings.
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "table_play\\.cpp$")
+# The page's two bodies of its table side (app/web_table, app/web_alone) are the browser build's.
+list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "/app/web_[a-z]+\\.cpp$")
 
 set(KESTORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${KESTORA_GENERATED_DIR})

@@ -1,7 +1,8 @@
 # The browser build (emscripten): the game, the shared rasterizer and the web backend, linked into
-# kestora.js + kestora.wasm beside the page's index.html and page.js in site/, the one folder of
-# the build to publish: it holds the site and nothing of the build tree. Included by the top
-# CMakeLists.txt in place of the native targets.
+# kestora.js + kestora.wasm (and kestora-table.js + .wasm, the page's program at a table) beside
+# the page's index.html and page.js in site/, the one folder of the build to publish: it holds the
+# site and nothing of the build tree. Included by the top CMakeLists.txt in place of the native
+# targets.
 
 set(KESTORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
@@ -28,11 +29,13 @@ kestora_generate_font_on_host(psf_to_cpp ${KESTORA_TEXT_FONT} text_font_data.cpp
 # The same game sources as the native core, less the PNG writer (no libpng in the browser).
 list(FILTER KESTORA_CORE_SOURCES EXCLUDE REGEX "png_writer\\.cpp$")
 file(GLOB KESTORA_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-# The page plays at tables too: the table's protocol and the device's side of it over the page's
-# WebSocket, not the native devices' Beast link.
+# The page at a table: the table's protocol and the device's side of it over the page's WebSocket,
+# not the native devices' Beast link. Only the table's program links them (see below).
 file(GLOB KESTORA_WEB_TABLE_SOURCES CONFIGURE_DEPENDS src/table/*.cpp)
 list(FILTER KESTORA_WEB_TABLE_SOURCES EXCLUDE REGEX "beast_table_link\\.cpp$")
-list(APPEND KESTORA_WEB_TABLE_SOURCES src/wire/table_messages.cpp src/app/table_play.cpp)
+list(APPEND KESTORA_WEB_TABLE_SOURCES src/wire/table_messages.cpp src/app/table_play.cpp
+  src/app/web_table.cpp src/platform/web/page_socket.cpp)
+list(REMOVE_ITEM KESTORA_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/page_socket.cpp)
 
 # RunEnd is thrown through the game code and caught in main, so exceptions are on in every file;
 # every key read and wait yields to the browser through ASYNCIFY, which instruments whatever may be
@@ -66,8 +69,12 @@ set_source_files_properties(src/platform/speech/event_words.cpp src/platform/spe
   src/platform/storage/journal_format.cpp src/wire/table_messages.cpp
   PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 add_library(kestora_web_objects OBJECT src/app/web_main.cpp ${KESTORA_WEB_SOURCES}
-  ${KESTORA_WEB_TABLE_SOURCES} ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
-target_include_directories(kestora_web_objects PRIVATE src ${KESTORA_GENERATED_DIR})
+  ${KESTORA_CORE_SOURCES} ${KESTORA_FONT_SOURCES})
+add_library(kestora_web_table_objects OBJECT ${KESTORA_WEB_TABLE_SOURCES})
+add_library(kestora_web_alone_objects OBJECT src/app/web_alone.cpp)
+foreach(objects kestora_web_objects kestora_web_table_objects kestora_web_alone_objects)
+  target_include_directories(${objects} PRIVATE src ${KESTORA_GENERATED_DIR})
+endforeach()
 
 # Every script of the site is minified (tools/minify_js.cjs): the runtime emscripten writes as
 # each program is linked, and the page's own scripts as they are copied.
@@ -86,26 +93,36 @@ function(kestora_minify_after_link target script kept)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KESTORA_MINIFY_JS})
 endfunction()
 
-# Links the game's objects into <dir>/kestora.js + .wasm with the game's flags and `ARGN`.
-function(kestora_link_game target dir)
-  add_executable(${target} $<TARGET_OBJECTS:kestora_web_objects>)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME kestora)
+# Links the game's objects and those of `side` into <dir>/<name>.js + .wasm with the game's flags
+# and `ARGN`.
+function(kestora_link_game target dir name side)
+  add_executable(${target} $<TARGET_OBJECTS:kestora_web_objects> $<TARGET_OBJECTS:${side}>)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir} OUTPUT_NAME ${name})
   target_link_options(${target} PRIVATE ${KESTORA_GAME_LINK_FLAGS} ${ARGN})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/data/players.kst)
-  kestora_minify_after_link(${target} ${dir}/kestora.js Module,FS)  # the page's scripts use them
+  kestora_minify_after_link(${target} ${dir}/${name}.js Module,FS)  # the page's scripts use them
 endfunction()
-kestora_link_game(kestora ${KESTORA_SITE_DIR})
+# Two programs of the same objects: the page's own, kestora, which plays alone, and kestora-table,
+# which a page at a table loads instead (page.js chooses by the fragment), so that a visit that
+# plays alone does not download the table's part.
+kestora_link_game(kestora ${KESTORA_SITE_DIR} kestora kestora_web_alone_objects)
+kestora_link_game(kestora-table ${KESTORA_SITE_DIR} kestora-table kestora_web_table_objects)
 
-# cmake --build build-web --target kestora-size: where the bytes of the site's kestora.wasm go,
-# from the same program linked with its functions' names in sized/ (tools/wasm_sizes.py); the
-# browser test reads that program's names to see what was linked.
+# cmake --build build-web --target kestora-size: where the bytes of the site's two programs go,
+# from the same programs linked with their functions' names in sized/ (tools/wasm_sizes.py); the
+# browser test reads those programs' names to see what was linked.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-kestora_link_game(kestora-sized ${CMAKE_BINARY_DIR}/sized --profiling-funcs)
-set_target_properties(kestora-sized PROPERTIES EXCLUDE_FROM_ALL TRUE)
+kestora_link_game(kestora-sized ${CMAKE_BINARY_DIR}/sized kestora kestora_web_alone_objects
+  --profiling-funcs)
+kestora_link_game(kestora-table-sized ${CMAKE_BINARY_DIR}/sized kestora-table
+  kestora_web_table_objects --profiling-funcs)
+set_target_properties(kestora-sized kestora-table-sized PROPERTIES EXCLUDE_FROM_ALL TRUE)
 add_custom_target(kestora-size
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/wasm_sizes.py
     ${CMAKE_BINARY_DIR}/sized/kestora.wasm 40
-  DEPENDS kestora-sized
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/wasm_sizes.py
+    ${CMAKE_BINARY_DIR}/sized/kestora-table.wasm 40
+  DEPENDS kestora-sized kestora-table-sized
   VERBATIM)
 
 # The page itself, copied beside the program: its scripts minified, its document without comments

@@ -6,11 +6,30 @@
 // help.js and table.js (the page at a table).
 'use strict';
 
-// The game's WebAssembly is compiled while the rest of the page loads and runs (index.html has
-// already started its download); the runtime, kestora.js, instantiates the compiled module. A
+// The page's part at a table, from its address's fragment: #host hosts a new table (#host=<id>
+// goes back to that one), #t=<id> takes a seat at a table, #w=<id> watches it. Another fragment
+// typed into the address bar starts the page afresh in its part.
+const TABLE_ALONE = 0;
+const TABLE_HOST = 1;
+const TABLE_SEAT = 2;
+const TABLE_WATCHER = 3;
+
+function tableRole() {
+  const m = /^#(host|t|w)(?:=([0-9a-f]{32}))?$/.exec(location.hash);
+  if (!m || (m[1] !== 'host' && !m[2])) return { as: TABLE_ALONE, id: '' };
+  return { as: { host: TABLE_HOST, t: TABLE_SEAT, w: TABLE_WATCHER }[m[1]], id: m[2] || '' };
+}
+
+// The page's program: the page's own, kestora, which plays alone, or, for a page opened at a
+// table, kestora-table, the same with the table's part, which a visit alone does not download.
+// The page's own hands a card that is to start at a table to the table's (kestoraLoadTableProgram).
+const PROGRAM = tableRole().as === TABLE_ALONE ? 'kestora' : 'kestora-table';
+
+// The game's WebAssembly is downloaded and compiled while the rest of the page loads and runs;
+// the program's runtime, added at the end of this script, instantiates the compiled module. A
 // server that does not send it as application/wasm gets it compiled from its bytes.
 function compileGame() {
-  const download = () => fetch('kestora.wasm', { credentials: 'same-origin' });
+  const download = () => fetch(`${PROGRAM}.wasm`, { credentials: 'same-origin' });
   return WebAssembly.compileStreaming(download())
     .catch(() => download().then((response) => response.arrayBuffer()).then(WebAssembly.compile));
 }
@@ -50,20 +69,6 @@ function clockMs(text) {
 }
 
 const query = new URLSearchParams(location.search);
-
-// The page's part at a table, from its address's fragment: #host hosts a new table (#host=<id>
-// goes back to that one), #t=<id> takes a seat at a table, #w=<id> watches it. Another fragment
-// typed into the address bar starts the page afresh in its part.
-const TABLE_ALONE = 0;
-const TABLE_HOST = 1;
-const TABLE_SEAT = 2;
-const TABLE_WATCHER = 3;
-
-function tableRole() {
-  const m = /^#(host|t|w)(?:=([0-9a-f]{32}))?$/.exec(location.hash);
-  if (!m || (m[1] !== 'host' && !m[2])) return { as: TABLE_ALONE, id: '' };
-  return { as: { host: TABLE_HOST, t: TABLE_SEAT, w: TABLE_WATCHER }[m[1]], id: m[2] || '' };
-}
 
 window.addEventListener('hashchange', () => location.reload());
 const canvas = document.getElementById('screen');
@@ -658,6 +663,10 @@ var Module = {
     return { as: role.as, address: role.as === TABLE_HOST ? server
       : `${server}#${role.as === TABLE_SEAT ? 't' : 'w'}=${role.id}` };
   },
+  kestoraLoadTableProgram() {
+    location.reload();  // the fragment names a table now: the page comes back with its program
+    return new Promise(() => {});
+  },
   // A seat's token is kept by its tab (sessionStorage), for the program to find at `path`.
   kestoraSeatPlace(path) {
     const id = tableRole().id;
@@ -797,3 +806,8 @@ window.kestora = {
   filesReady: () => filesReady || followingTable,
   controlsReady: () => controlsReady,
 };
+
+// The program's runtime comes once the Module it reads is ready.
+const runtime = document.createElement('script');
+runtime.src = `${PROGRAM}.js`;
+document.body.append(runtime);

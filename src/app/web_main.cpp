@@ -2,35 +2,24 @@
 // screen, at a run-time error or when the page abandons it; between cards the page shows how the
 // card ended and offers "Play again". The card in progress is journaled beside the data files, so
 // a reloaded or reopened page resumes it where it stopped. The page's fragment may put the card at
-// a table (docs/tables.md): its host's, journaled as alone and sent to the table, or a seat's or
-// a watcher's, played from the table's stream with no file of the page's own.
+// a table (docs/tables.md), which web_table.h plays.
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include "app/card.h"
-#include "app/machine_stack.h"
-#include "app/table_play.h"
-#include "platform/machine_decorator.h"
-#include "platform/web/page_socket.h"
+#include "app/web_table.h"
 #include "platform/web/web_files.h"
 #include "platform/web/web_journal.h"
-#include "platform/web/web_screen.h"
 #include "records/players_file.h"
-#include "run/run.h"
-#include "table/socket_table_link.h"
 
 namespace kestora {
 namespace {
 
 // Where the page puts an uploaded players file while it is checked.
 constexpr std::string_view kUploadFolder = "/upload";
-// Where a seat's page puts the token its tab keeps (in memory, not among the data files).
-constexpr std::string_view kSeatFolder = "/seat";
-constexpr int kTablePollMs = 200;
 
 // clang-format off
 EM_JS(void, page_card_started, (), { Module.kestoraCardStarted(); });
@@ -55,13 +44,8 @@ EM_JS(int, page_table_role, (char* into, int capacity), {
   HEAPU8[into + length] = 0;
   return role.as;
 });
-EM_JS(void, page_seat_place, (const char* path), { Module.kestoraSeatPlace(UTF8ToString(path)); });
-EM_JS(void, page_table_key_read, (int waiting), { Module.kestoraTableKeyRead(waiting !== 0); });
-EM_JS(void, page_table_key, (int code), { Module.kestoraTableKey(code); });
 // The end of a card the table refused or could not go on with; the reason is among the warnings.
 EM_JS(void, page_table_lost, (), { Module.kestoraShowEnd('This page cannot play at the table.'); });
-// Keys typed on the page at a wait for the table are no one's: they are dropped.
-EM_JS(void, page_forget_keys, (), { Module.kestoraForgetKeys(); });
 // clang-format on
 
 TableRole PageTableRole() {
@@ -72,69 +56,6 @@ TableRole PageTableRole() {
   return {kRoles[as & 3], address, 0};
 }
 
-// The page's link to its table: the table's protocol over the page's WebSocket.
-struct PageTableLink : PageSocket, SocketTableLink {
-  PageTableLink(const TableAddress& address, As as)
-      : SocketTableLink(static_cast<PageSocket&>(*this), address, as) {}
-};
-
-// The key reads of a card at a table: each key comes from `next`, with the frame drawn so far on
-// the page while the table is waited for; the page hears of every key the card takes that the
-// page's own queue did not give.
-class TableKeys : public MachineDecorator {
- public:
-  TableKeys(Machine& below, WebScreen& screen, std::function<KeyCode(bool& own)> next)
-      : MachineDecorator(below), screen_(screen), next_(std::move(next)) {}
-  KeyCode ReadKeyCode() override {
-    screen_.ShowFrame();
-    page_table_key_read(1);
-    bool own = false;
-    const KeyCode key = next_(own);
-    page_table_key_read(0);
-    if (!own) {
-      page_table_key(key);
-      screen_.KeyReadElsewhere();
-    }
-    return key;
-  }
-
- private:
-  WebScreen& screen_;
-  std::function<KeyCode(bool& own)> next_;
-};
-
-TableHooks PageTableHooks(WebScreen& screen) {
-  return {
-      .MakeLink = [](const TableAddress& address, TableLink::As as) -> std::unique_ptr<TableLink> {
-        return std::make_unique<PageTableLink>(address, as);
-      },
-      .Await =
-          [&screen](TableLink& link, bool typing) {
-            screen.ShowFrame();
-            if (!typing) page_forget_keys();
-            return link.Next(std::chrono::milliseconds(kTablePollMs));
-          },
-      .Complain = [&screen](const std::string& problem) { screen.Warn(problem); },
-      // The host's token is in the data folder: it reaches IndexedDB at once.
-      .Opened = [](const std::string&) { SyncFolder(kDataFolder); }};
-}
-
-// A seat's or a watcher's card: the host's, from the table's stream, with the page's keys its
-// seat's own.
-int PlayFollowing(TablePlay& table, WebScreen& screen, DataFiles& files, MachineLayers layers) {
-  screen.ShowFrame();  // the page's later scripts, which hold its WebSocket, come after it
-  ::mkdir(kSeatFolder.data(), 0700);
-  page_seat_place((std::string(kSeatFolder) + "/kestora.seat").c_str());
-  if (!table.Follow([&screen] { return screen.ReadKeyCode(); })) return kTableLost;
-  TableKeys keys(table.FollowScreen(screen), screen,
-                 [&table](bool&) { return table.FollowerKey(); });
-  MachineStack stack(keys, files, nullptr, std::move(layers));
-  screen.OnSpeechAsk([&](const SpeechAsk& ask) { stack.Spoken()->Ask(ask); });
-  page_card_started();
-  Random random;
-  return table.PlayFollowing(stack.Io(), random);
-}
-
 // Plays one card, or goes on with the one the journal holds; returns its exit code. A card the
 // page abandons is thrown away with its journal.
 int PlayCard(WebOptions options, DataFiles& files, JournalStore& journal_store) {
@@ -143,8 +64,6 @@ int PlayCard(WebOptions options, DataFiles& files, JournalStore& journal_store) 
   // A follower's page mounts no data folder: its card's files are the host's.
   if (following) options.AfterFirstFrame = nullptr;
   const auto screen = std::make_unique<WebScreen>(options);
-  TablePlay table(role, std::string(role.Is == TableRole::As::Host ? kDataFolder : kSeatFolder),
-                  PageTableHooks(*screen));
   // Every screen's words go to the page, which puts them in its live region for screen readers;
   // a catch in the rally gives a short sound instead. The whole screen's words are kept there
   // for Alt+R. The journal starts once the frame drawn by then is on the page: the title is
@@ -166,27 +85,27 @@ int PlayCard(WebOptions options, DataFiles& files, JournalStore& journal_store) 
           },
       .JournalProblem = [&](const std::string& problem) { screen->Warn(problem); },
       .StartJournalLater = [&] { screen->ShowFrame(); }};
-  if (following) return PlayFollowing(table, *screen, files, std::move(layers));
-  if (table.Hosting() && !table.CheckServer()) return kTableLost;
-  // The host's keys: a seat's at its bettor's own reads, the page's otherwise.
-  TableKeys host_keys(*screen, *screen, [&](bool& own) {
-    return *table.HostKey([&] {
-      own = true;
-      return std::optional<KeyCode>(screen->ReadKeyCode());
-    });
+  PageCard card{*screen, files, journal_store, std::move(layers)};
+  if (role.Is != TableRole::As::Alone) return PlayAtTable(role, card);
+  return PlayOnPage(card, *screen, &journal_store, [](MachineStack& stack, Random& random) {
+    Run run{stack.Io(), stack.Files(), random};
+    return RunCardToExit(run);
   });
-  Machine& backend = table.Hosting() ? static_cast<Machine&>(host_keys) : *screen;
-  MachineStack stack(backend, files, table.Store(journal_store), std::move(layers));
-  screen->OnSpeechAsk([&](const SpeechAsk& ask) { stack.Spoken()->Ask(ask); });
-  page_card_started();
-  Random random;
-  Run run{stack.Io(), stack.Files(), random};
-  const int code = table.Hosting() ? table.PlayHosting(run, stack.Journal()) : RunCardToExit(run);
-  if (code == kCardAbandoned && stack.JournalStarted()) journal_store.Remove();
-  return code;
 }
 
 }  // namespace
+
+int PlayOnPage(PageCard& card, Machine& backend, JournalStore* store,
+               const std::function<int(MachineStack&, Random&)>& play) {
+  MachineStack stack(backend, card.Files, store, std::move(card.Layers));
+  card.Screen.OnSpeechAsk([&](const SpeechAsk& ask) { stack.Spoken()->Ask(ask); });
+  page_card_started();
+  Random random;
+  const int code = play(stack, random);
+  if (code == kCardAbandoned && stack.JournalStarted()) card.OwnJournal.Remove();
+  return code;
+}
+
 }  // namespace kestora
 
 // Checks the players file the page has put in the upload folder with the game's own reader.

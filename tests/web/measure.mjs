@@ -1,6 +1,7 @@
 // Figures of the browser build beside a reference built with the same flags that presents one
-// frame (build-web/one-frame/): the gzipped size of the whole page (every .html, .js and .wasm of
-// the site, what a visit downloads) against its budget of 120 KB; navigation to the first
+// frame (build-web/one-frame/): the gzipped size of the whole page (the site's .html and .js files
+// and the program a visit downloads) for a visit alone, with the page's own program, against its
+// budget of 120 KB, and for a visit at a table, with the table's program; navigation to the first
 // painted frame, the two pages opened in turn in fresh profiles, with the median of each and the
 // median of the rounds' ratios; and the main thread's busy time while the title waits for a key
 // and while a rally animates (the same rally every run, under a fixed clock). Prints each figure,
@@ -16,23 +17,33 @@ const oneFrameDir = process.env.KESTORA_ONE_FRAME;
 
 const PAGE_BUDGET_BYTES = 120 * 1024;
 
-// The gzipped bytes of a page's whole download: its documents, scripts and programs (the licences
-// published beside them are not fetched).
-function gzippedPage(dir) {
-  return fs.readdirSync(dir).filter((file) => /\.(html|js|wasm)$/.test(file)).reduce(
-    (sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(dir, file)), { level: 9 }).length, 0);
+// The gzipped bytes of a page's whole download: its documents, scripts and program (the licences
+// published beside them are not fetched). A visit downloads one of the site's two programs: the
+// page's own, kestora, which plays alone, or kestora-table at a table; `program` names which.
+const PROGRAMS = ['kestora', 'kestora-table'];
+function gzippedPage(dir, program) {
+  const otherPrograms = PROGRAMS.filter((name) => name !== program);
+  return fs.readdirSync(dir)
+    .filter((file) => /\.(html|js|wasm)$/.test(file))
+    .filter((file) => !otherPrograms.includes(file.replace(/\.(js|wasm)$/, '')))
+    .reduce((sum, file) => sum
+      + zlib.gzipSync(fs.readFileSync(path.join(dir, file)), { level: 9 }).length, 0);
 }
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const rows = [];
 
-const gameBytes = gzippedPage(siteDir);
-const oneFrameBytes = gzippedPage(oneFrameDir);
-console.log(`the whole page gzipped (html + js + wasm): kestora ${gameBytes} B,`
-  + ` one-frame program ${oneFrameBytes} B`);
-rows.push(['Browser: whole page gzipped (html, js, wasm)', kb(gameBytes),
+const aloneBytes = gzippedPage(siteDir, 'kestora');
+const tableBytes = gzippedPage(siteDir, 'kestora-table');
+const oneFrameBytes = gzippedPage(oneFrameDir, 'one_frame');
+console.log(`the whole page gzipped (html + js + wasm): kestora alone ${aloneBytes} B, at a table`
+  + ` ${tableBytes} B, one-frame program ${oneFrameBytes} B`);
+rows.push(['Browser: whole page gzipped (html, js, wasm)', kb(aloneBytes),
   `${kb(PAGE_BUDGET_BYTES)} budget (one-frame page ${kb(oneFrameBytes)})`,
-  (gameBytes / PAGE_BUDGET_BYTES).toFixed(3), '<= 1']);
+  (aloneBytes / PAGE_BUDGET_BYTES).toFixed(3), '<= 1']);
+rows.push(['Browser: whole page at a table, gzipped', kb(tableBytes),
+  `${kb(PAGE_BUDGET_BYTES)} budget of the page alone`, (tableBytes / PAGE_BUDGET_BYTES).toFixed(3),
+  '-']);
 
 const game = await serveSite(siteDir);
 const oneFrame = await serveSite(oneFrameDir);

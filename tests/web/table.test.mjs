@@ -156,6 +156,32 @@ describe('a table', () => {
     await context.close();
   });
 
+  test("a page alone has no table program, and 'Host a table' ends its card and hosts in it",
+    async () => {
+      const { context, page, errors } = await openPage(browser,
+        `${site}?clock=${CLOCK}&key-ms=250&instant`);
+      const programs = () => page.evaluate(() => performance.getEntriesByType('resource')
+        .map((entry) => new URL(entry.name).pathname).filter((name) => /\.(js|wasm)$/.test(name))
+        .filter((name) => name.startsWith('/kestora')).sort());
+      assert.deepEqual(await programs(), ['/kestora.js', '/kestora.wasm']);
+      const frame = () => page.evaluate(() => Array.from(window.kestora.frame()).join(','));
+      const title = await frame();
+      // A card under way, which a resumed card would go on with.
+      await playScript(page, scriptPresses("'s Down Enter 'Ann Enter"));
+
+      await page.click('#host-table');
+      await page.click('dialog button[value=use]');
+      await page.waitForURL(/#host=[0-9a-f]{32}$/);
+      await waitForPageReady(page);
+      assert.deepEqual(await programs(), ['/kestora-table.js', '/kestora-table.wasm']);
+      assert.equal(await page.textContent('#status'), 'Host of a table');
+      assert.match(await page.textContent('#table-link'), new RegExp(`^${site}#t=[0-9a-f]{32}$`));
+      // The host's card is a new one, at its title: the page's own card was thrown away.
+      assert.ok(await frame() === title, 'the host shows a new card\'s title');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
   test('gives a page a seat of a headless host, kept across a reload, and the page keeps no file',
     async () => {
     const hot = hotSeat();
