@@ -54,8 +54,9 @@ N ?= 10000
 soak: deps build-dev
 	build/dev/kestora-soak $(N)
 
-# The browser build: build-web/site/ holds the site alone (index.html, page.js, kestora.js,
-# kestora.wasm and the licences), the folder to publish; the rest of build-web/ is the build tree.
+# The browser build: build-web/site/ holds the site alone (index.html, the page's scripts, the
+# programs kestora.js + .wasm and, for a page at a table, kestora-table.js + .wasm, and the
+# licences), the folder to publish; the rest of build-web/ is the build tree.
 WEB_PORT ?= 8000
 
 .PHONY: web serve
