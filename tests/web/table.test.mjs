@@ -34,7 +34,9 @@ const HOT_SEAT = fs.readFileSync(path.join(sourceDir, 'tests/e2e/keys/two_bettor
   'utf8');
 // Each is cut after the first game, where its page is reloaded.
 const AL_FIRST = `'Al Enter F1 Enter '10 Enter 'y 'y F4 Enter Enter '5 Enter 'y 'n`;
-const AL_REST = `F3 Down Down Enter '15 Enter 'y 'n F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n`;
+const AL_SECOND = `F3 Down Down Enter '15 Enter 'y 'n`;
+const AL_THIRD = `F5 Enter Enter '3 Enter 'y 'y F6 Enter Enter Enter 'y 'n`;
+const AL_REST = `${AL_SECOND} ${AL_THIRD}`;
 const HOST_FIRST = `'s Down Enter 'Bo Enter F2 Down Enter '20 Enter 'y 'n 'y*21`;
 const HOST_REST = `Esc 'n 'y*14 F1 Down Down Down Enter '40 Enter 'y 'n 'y*21 'n 'n`;
 
@@ -182,13 +184,14 @@ describe('a table', () => {
       await context.close();
     });
 
-  test('gives a page a seat of a headless host, kept across a reload, and the page keeps no file',
-    async () => {
+  test('gives a page a seat of a headless host, kept across a reload, waiting while the host is '
+       + 'away; the page keeps no file', async () => {
     const hot = hotSeat();
-    const hostTranscript = path.join(work, 'host.tr');
-    const host = start(headless, ['--host', site, '--seats', '1',
-      '--keys', keysFile('host', `${HOST_FIRST} ${HOST_REST}`),
-      '--dir', folder('host', true), '--clock', CLOCK, '--transcript', hostTranscript]);
+    const hostDir = folder('host', true);
+    const hostAt = (keys, transcript, ...more) => start(headless, ['--host', site, '--seats', '1',
+      '--keys', keysFile(transcript, keys), '--dir', hostDir, '--clock', CLOCK, '--transcript',
+      path.join(work, transcript), ...more]);
+    const host = hostAt(HOST_FIRST, 'host-first.tr');
     const link = await host.firstLine();
     // The seat's waits take no time here, as the headless host's virtual ones.
     const { context, page, errors } = await openPage(browser, link.replace('/#', '/?instant#'));
@@ -196,17 +199,28 @@ describe('a table', () => {
     assert.match(await page.evaluate((id) => sessionStorage.getItem(`kestora.seat.${id}`),
       link.slice(-32)), /^[0-9a-f]{32}$/);
 
-    await playScript(page, scriptPresses(AL_FIRST));
+    // Al's keys of the first two games; the host's script runs out at Bo's read after them, and
+    // the table waits for its host.
+    const firstTwo = scriptPresses(`${AL_FIRST} ${AL_SECOND}`);
+    await playScript(page, firstTwo.slice(0, -1));
+    await page.keyboard.press(firstTwo.at(-1).key);
+    assert.equal((await host.child.result).code, 120);
+    await untilStatus(page, 'Seat for bettor 1. Waiting for the host');
+    const back = hostAt(HOST_REST, 'host.tr', '--resume');
+    assert.equal(await back.firstLine(), link, 'the host comes back to its own table');
+    await untilStatus(page, 'Seat for bettor 1');
     // The reloaded tab comes back to its seat with the token it kept, and catches up.
     await reload(page);
     assert.equal(await page.textContent('#status'), 'Seat for bettor 1');
-    await playScript(page, scriptPresses(AL_REST));
+    await playScript(page, scriptPresses(AL_THIRD));
     assert.equal(await page.evaluate(() => window.kestora.exitCode), 0);
-    const hosted = await host.child.result;
+    const hosted = await back.child.result;
     assert.equal(hosted.code, 0, hosted.stderr);
-    assert.equal(fs.readFileSync(hostTranscript, 'utf8'), hot.transcript);
+    const resumed = fs.readFileSync(path.join(work, 'host.tr'), 'utf8');
+    assert.ok(resumed.length > 0 && hot.transcript.endsWith(resumed),
+      'the resumed host drew the rest of the hot-seat card');
     for (const name of ['players.kst', 'hiscore.kst']) {
-      assert.equal(fs.readFileSync(path.join(work, 'host', name), 'utf8'),
+      assert.equal(fs.readFileSync(path.join(hostDir, name), 'utf8'),
         fs.readFileSync(path.join(hot.dir, name), 'utf8'), name);
       assert.equal(await readPageFile(page, name), '', `the seat's page has no ${name}`);
     }
