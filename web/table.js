@@ -35,7 +35,9 @@ function tableConnect() {
   const socket = new WebSocket(tableUrl());
   socket.binaryType = 'arraybuffer';
   tableLink.socket = socket;
+  let opened = false;
   socket.addEventListener('open', () => {
+    opened = true;
     tableLink.retryMs = TABLE_FIRST_RETRY_MS;
     tableHappened(TABLE_OPENED);
   });
@@ -44,10 +46,12 @@ function tableConnect() {
     tableHeard(bytes);
     tableHappened(TABLE_MESSAGE, bytes);
   });
-  socket.addEventListener('close', () => {
+  // A browser tells no more of a failed connection than that it failed.
+  socket.addEventListener('close', (event) => {
     if (tableLink.socket !== socket) return;
     tableLink.socket = null;
-    tableHappened(TABLE_CLOSED);
+    const why = opened ? 'the connection was lost' : 'no answer from the server';
+    tableHappened(TABLE_CLOSED, new TextEncoder().encode(event.reason || why));
     if (tableLink.stopped) return;
     tableLink.retry = setTimeout(tableConnect, tableLink.retryMs);
     tableLink.retryMs = Math.min(tableLink.retryMs * 2, TABLE_LAST_RETRY_MS);
@@ -90,6 +94,11 @@ Module.kestoraTable = {
   reconnect() {
     if (tableLink.socket) tableLink.socket.close();
   },
+  // What the program waits for on the connection, in the status line until it is connected.
+  connecting(words) {
+    tableState.connecting = words;
+    showTableStatus();
+  },
   stop() {
     tableLink.stopped = true;
     clearTimeout(tableLink.retry);
@@ -101,7 +110,7 @@ Module.kestoraTable = {
 // The page's part at the table, shown in the status line, from the server's messages: the welcome
 // ('W', the role, the seat, the table's id and the device's token), whether the host is there
 // ('P') and a refusal ('X', its reason).
-const tableState = { role: '', seat: 0, hostAway: false };
+const tableState = { role: '', seat: 0, hostAway: false, connecting: '' };
 const TABLE_ROLES = { h: 'Host of a table', v: 'Watching' };
 
 function hexOf(bytes) {
@@ -114,6 +123,10 @@ function tableRoleWords() {
 }
 
 function showTableStatus() {
+  if (tableState.connecting) {
+    showStatus(tableState.connecting, false);
+    return;
+  }
   const role = tableRoleWords();
   showStatus(tableState.hostAway && role ? `${role}. Waiting for the host` : role, false);
 }

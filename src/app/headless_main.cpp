@@ -4,7 +4,10 @@
 // the run's own, 120 when the script runs out, 64 when the runner cannot start (a journal found
 // without --resume included), 74 when its output cannot be written or a --shot-at-op call was
 // never reached. At a table (--host, --join, --watch) the card is played with other devices
-// through a kestora-server; a seat's or a watcher's card reads no file of its folder.
+// through a kestora-server; a seat's or a watcher's card reads no file of its folder. A device at
+// a table that cannot reach it says so on standard error, and ends with 69 when no connection has
+// been welcomed for --connect-limit seconds.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -59,6 +62,12 @@ int RunHeadless(const RunnerOptions& options) {
       TableRoleOf(options.Table), options.Dir,
       {.MakeLink = [](const TableAddress& address,
                       TableLink::As as) { return std::make_unique<BeastTableLink>(address, as); },
+       // What it waits for, a line each time the reason changes, until it gives up.
+       .Connecting =
+           [](const ConnectionWatch::News& news) {
+             if (news.Failed) Complain(news.Words);
+           },
+       .GiveUpAfter = std::chrono::seconds(options.ConnectLimitS),
        .Complain = [](const std::string& problem) { Complain(problem); },
        // The table's link is the first line on standard output.
        .Opened = [](const std::string& link) { std::cout << link << std::endl; }});
@@ -80,12 +89,16 @@ int RunHeadless(const RunnerOptions& options) {
     return (*keys)[next_key++];
   };
   if (table.Hosting() && !table.CheckServer()) return kRunnerUsageError;
-  if (following && !table.Follow([&] {
-        const std::optional<KeyCode> key = script_key();
-        if (!key) throw RunEnd{kScriptExhausted};
-        return *key;
-      })) {
-    return kTableLost;
+  try {
+    if (following && !table.Follow([&] {
+          const std::optional<KeyCode> key = script_key();
+          if (!key) throw RunEnd{kScriptExhausted};
+          return *key;
+        })) {
+      return kTableLost;
+    }
+  } catch (const RunEnd& end) {  // given up on the table
+    return end.Code;
   }
   LineFile transcript_file;
   if (!options.TranscriptPath.empty() && !transcript_file.Open(options.TranscriptPath)) {

@@ -108,14 +108,13 @@ TableHooks WindowTableHooks(SdlScreen& screen) {
                 link->OnArrival([&screen] { screen.WakeForTable(); });
                 return std::unique_ptr<TableLink>(std::move(link));
               },
-          // Keys typed meanwhile stay for this window's own next read, typing or not: a key
-          // typed ahead is kept, as the keyboard's buffer keeps it in the hot-seat card.
-          .Await = [&screen](TableLink& link, bool) -> std::optional<std::string> {
-            if (std::optional<std::string> message = link.Next(std::chrono::milliseconds(0)))
-              return message;
-            screen.AwaitTable();
-            return link.Next(std::chrono::milliseconds(0));
-          },
+          .Await =
+              [&screen](TableLink& link) {
+                screen.AwaitTable([&link] { return link.HasMessage(); });
+              },
+          .DropKeys = [&screen] { screen.DropTypedKeys(); },
+          .Connecting =
+              [&screen](const ConnectionWatch::News& news) { screen.SetConnecting(news.Words); },
           .Complain = Complain,
           // The table's link is the first line on standard output, as the headless host's.
           .Opened =

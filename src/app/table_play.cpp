@@ -24,7 +24,44 @@ TableRole TableRoleOf(const TableOptions& options) {
 
 TablePlay::TablePlay(TableRole role, std::string folder, TableHooks hooks)
     : role_(std::move(role)), folder_(std::move(folder)), hooks_(std::move(hooks)) {
-  if (!hooks_.Await) hooks_.Await = WaitOnLink;
+  if (!hooks_.Await) hooks_.Await = [](TableLink& link) { WaitOnLink(link, false); };
+}
+
+void TablePlay::MakeLink(const TableAddress& address, TableLink::As as) {
+  link_ = hooks_.MakeLink(address, as);
+  const bool v6 = address.Host.find(':') != std::string::npos;
+  watch_.emplace((v6 ? "[" + address.Host + "]" : address.Host) + ":" + address.Port);
+}
+
+// The one rule of the keys typed while a device waits for its table: they are kept for the
+// device's next read only while its own key is on its way (a fast typist loses no letters);
+// typed while another device has the turn, or at the host's shared moments, they are no one's.
+void TablePlay::Wait(TableLink& link, bool typing) {
+  Watch(link);
+  if (!typing && hooks_.DropKeys) hooks_.DropKeys();
+  hooks_.Await(link);
+  if (!typing && hooks_.DropKeys) hooks_.DropKeys();
+  Watch(link);
+}
+
+void TablePlay::Watch(TableLink& link) {
+  const TableLink::State state = link.Status();
+  const std::optional<ConnectionWatch::News> news =
+      watch_->Look(state, ConnectionWatch::Clock::now());
+  if (news && hooks_.Connecting) hooks_.Connecting(*news);
+  if (!hooks_.GiveUpAfter || watch_->Unwelcomed() < *hooks_.GiveUpAfter) return;
+  Tell("gave up on the table at " + watch_->Where() + ": no connection welcomed for " +
+       std::to_string(hooks_.GiveUpAfter->count()) + " s" +
+       (state.Failure.empty() ? "" : " (" + state.Failure + ")"));
+  throw RunEnd{kTableLost};
+}
+
+std::optional<wire::Welcome> TablePlay::AwaitWelcome() {
+  for (;;) {
+    const TableLink::State state = link_->Status();
+    if (state.Welcome || state.Refusal) return state.Welcome;
+    Wait(*link_, false);
+  }
 }
 
 void TablePlay::Tell(const std::string& problem) const {
@@ -40,7 +77,7 @@ bool TablePlay::CheckServer() {
 JournalStore* TablePlay::Store(JournalStore& own) {
   if (Following()) return nullptr;
   if (!Hosting()) return &own;
-  link_ = hooks_.MakeLink(*server_, TableLink::As::NewHost);
+  MakeLink(*server_, TableLink::As::NewHost);
   stream_.emplace(own, *link_);
   return &*stream_;
 }
@@ -52,14 +89,14 @@ bool TablePlay::Follow(std::function<KeyCode()> own_keys) {
     return false;
   }
   const bool seat = role_.Is == TableRole::As::Seat;
-  link_ = hooks_.MakeLink(*address, seat ? TableLink::As::Seat : TableLink::As::Watcher);
+  MakeLink(*address, seat ? TableLink::As::Seat : TableLink::As::Watcher);
   std::optional<wire::Token> token;
   const std::optional<KeptPlace> kept = LoadPlace(folder_, kSeatTokenFile);
   if (seat && kept && kept->Table == address->Table) token = kept->Secret;
   link_->Start({}, token);
-  const std::optional<wire::Welcome> welcome = link_->AwaitWelcome();
+  const std::optional<wire::Welcome> welcome = AwaitWelcome();
   if (!welcome) {
-    Tell("the table refused this device: " + link_->Refusal());
+    Tell("the table refused this device: " + link_->Status().Refusal.value_or(""));
     return false;
   }
   if (seat && !SavePlace(folder_, kSeatTokenFile, {welcome->Table, welcome->Secret})) {
@@ -67,7 +104,7 @@ bool TablePlay::Follow(std::function<KeyCode()> own_keys) {
   }
   seat_ = welcome->Seat;
   follower_.emplace(
-      *link_, welcome->Seat, [this] { return BettorOn(); }, std::move(own_keys), hooks_.Await);
+      *link_, welcome->Seat, [this] { return BettorOn(); }, std::move(own_keys), Waiting());
   if (hooks_.HostPresence) follower_->OnHostPresence(hooks_.HostPresence);
   const std::optional<std::string> header = follower_->AwaitHeader();
   if (header) start_ = ReadTableHeader(*header);
@@ -109,9 +146,9 @@ bool TablePlay::OpenTable(CardJournal& journal) {
   } else {
     link_->Start(EncodeJournalHeader(journal.Header()));
   }
-  const std::optional<wire::Welcome> welcome = link_->AwaitWelcome();
+  const std::optional<wire::Welcome> welcome = AwaitWelcome();
   if (!welcome) {
-    Tell("the server refused the table: " + link_->Refusal());
+    Tell("the server refused the table: " + link_->Status().Refusal.value_or(""));
     return false;
   }
   if (!SavePlace(folder_, kHostTokenFile, {welcome->Table, welcome->Secret})) {
@@ -121,7 +158,7 @@ bool TablePlay::OpenTable(CardJournal& journal) {
   address.Table = welcome->Table;
   if (hooks_.Opened) hooks_.Opened(TableLinkOf(address));
   host_.emplace(
-      *link_, *stream_, [this] { return BettorOn(); }, hooks_.Await);
+      *link_, *stream_, [this] { return BettorOn(); }, Waiting());
   host_->AwaitSeats(role_.Seats);
   return true;
 }
@@ -137,7 +174,8 @@ int TablePlay::PlayHosting(Run& run, CardJournal& journal) {
     code = end.Code;
   }
   playing_ = nullptr;
-  if (!link_) return code;
+  // A table never opened, or given up on, has nothing to be sent.
+  if (!link_ || !link_->Status().Welcome || code == kTableLost) return code;
   if (code != kScriptUsedUp && code != kCutOff) link_->Finish();
   link_->Drain(std::chrono::seconds(10));
   return code;

@@ -4,6 +4,7 @@
 // a device waits for its table, where a problem is told and what becomes of a new table's link;
 // this unit does the rest: the link, the host's or the follower's side, the tokens kept in the
 // folder, and which key a read takes.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/table_options.h"
 #include "run/random.h"
 #include "run/run.h"
+#include "table/connection_watch.h"
 #include "table/table_follower.h"
 #include "table/table_header.h"
 #include "table/table_host.h"
@@ -38,8 +40,16 @@ TableRole TableRoleOf(const TableOptions& options);
 struct TableHooks {
   // Makes the link of a device to its table; it connects once started.
   std::function<std::unique_ptr<TableLink>(const TableAddress&, TableLink::As)> MakeLink;
-  // How the device waits for its table (see TableWait); empty: on the link itself.
-  TableWait Await{};
+  // How the device waits until the link has news; empty: on the link itself, a little at a time.
+  std::function<void(TableLink& link)> Await{};
+  // Drops the keys typed at the device so far: at a wait for the table they are no one's, but
+  // while the device's own key is on its way (docs/tables.md, the keys typed meanwhile).
+  std::function<void()> DropKeys{};
+  // What the device waits for on its connection, told as it changes; empty words once connected.
+  std::function<void(const ConnectionWatch::News& news)> Connecting{};
+  // A device that gives up on its table when no connection has been welcomed for this long
+  // (ending with kTableLost); none: it waits as long as it takes.
+  std::optional<std::chrono::seconds> GiveUpAfter{};
   // One line for the user.
   std::function<void(const std::string& problem)> Complain;
   // The host's table is open: its link, for the front end to show.
@@ -84,6 +94,16 @@ class TablePlay {
 
  private:
   bool OpenTable(CardJournal& journal);
+  // Makes the device's link to the table at `address`.
+  void MakeLink(const TableAddress& address, TableLink::As as);
+  std::optional<wire::Welcome> AwaitWelcome();
+  // Every wait for the table: tells how the connection stands, drops the keys typed meanwhile
+  // unless `typing`, and gives up when the front end's patience has run out.
+  void Wait(TableLink& link, bool typing);
+  void Watch(TableLink& link);
+  TableWait Waiting() {
+    return [this](TableLink& link, bool typing) { Wait(link, typing); };
+  }
   void Tell(const std::string& problem) const;
   int BettorOn() const { return playing_ != nullptr ? playing_->card.BettorOn : 0; }
 
@@ -92,6 +112,7 @@ class TablePlay {
   TableHooks hooks_;
   std::optional<TableAddress> server_;
   std::unique_ptr<TableLink> link_;
+  std::optional<ConnectionWatch> watch_;
   std::optional<TableJournalStore> stream_;  // the host's
   std::optional<TableHost> host_;
   std::optional<TableFollower> follower_;

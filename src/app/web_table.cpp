@@ -24,8 +24,13 @@ constexpr int kTablePollMs = 200;
 EM_JS(void, page_seat_place, (const char* path), { Module.kestoraSeatPlace(UTF8ToString(path)); });
 EM_JS(void, page_table_key_read, (int waiting), { Module.kestoraTableKeyRead(waiting !== 0); });
 EM_JS(void, page_table_key, (int code), { Module.kestoraTableKey(code); });
-// Keys typed on the page at a wait for the table are no one's: they are dropped.
+// Drops the keys typed on the page so far.
 EM_JS(void, page_forget_keys, (), { Module.kestoraForgetKeys(); });
+// What the page waits for on its table's connection, for its status line ("" once connected).
+EM_JS(void, page_table_connecting, (const char* text, int length), {
+  const words = UTF8ToString(text, length);
+  whenLoaded(() => Module.kestoraTable.connecting(words));
+});
 // clang-format on
 
 // The page's link to its table: the table's protocol over the page's WebSocket.
@@ -65,10 +70,14 @@ TableHooks PageTableHooks(WebScreen& screen) {
         return std::make_unique<PageTableLink>(address, as);
       },
       .Await =
-          [&screen](TableLink& link, bool typing) {
+          [&screen](TableLink& link) {
             screen.ShowFrame();
-            if (!typing) page_forget_keys();
-            return link.Next(std::chrono::milliseconds(kTablePollMs));
+            link.Await(std::chrono::milliseconds(kTablePollMs));
+          },
+      .DropKeys = page_forget_keys,
+      .Connecting =
+          [](const ConnectionWatch::News& news) {
+            page_table_connecting(news.Words.data(), static_cast<int>(news.Words.size()));
           },
       .Complain = [&screen](const std::string& problem) { screen.Warn(problem); },
       // The host's token is in the data folder: it reaches IndexedDB at once.

@@ -14,7 +14,7 @@ class MessageSocket {
   enum class Event { Opened, Message, Closed };
   struct Happening {
     Event What = Event::Closed;
-    std::string Bytes;  // a message's
+    std::string Bytes;  // a message's, or why the connection closed ("" when unknown)
   };
 
   // What happened next, without waiting; nullopt when nothing has yet.

@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <cctype>
 #include <future>
 #include <utility>
 
@@ -22,6 +23,15 @@ using tcp = asio::ip::tcp;
 constexpr std::string_view kTablePath = "/table";
 constexpr auto kFirstRetry = std::chrono::milliseconds(50);
 constexpr auto kLastRetry = std::chrono::milliseconds(1000);
+
+// "connection refused", "the connection was lost: end of stream": the system's words, begun in
+// lower case as a part of a line.
+std::string FailureWords(const std::string& step, const beast::error_code& error) {
+  std::string words = error ? error.message() : "";
+  if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  if (step.empty()) return words;
+  return words.empty() ? step : step + ": " + words;
+}
 
 }  // namespace
 
@@ -40,7 +50,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
     resolver.async_resolve(
         address.Host, address.Port,
         [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type found) {
-          if (error) return self->Retry();
+          if (error) return self->Retry("cannot find " + self->address.Host, error);
           self->Reach(found);
         });
   }
@@ -49,7 +59,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
     beast::get_lowest_layer(*ws).expires_after(std::chrono::seconds(10));
     beast::get_lowest_layer(*ws).async_connect(
         found, [self = shared_from_this()](beast::error_code error, const tcp::endpoint&) {
-          if (error) return self->Retry();
+          if (error) return self->Retry("", error);
           beast::get_lowest_layer(*self->ws).socket().set_option(tcp::no_delay(true));
           self->Handshake();
         });
@@ -58,7 +68,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
   void Handshake() {
     ws->async_handshake(address.Host + ":" + address.Port, std::string(kTablePath),
                         [self = shared_from_this()](beast::error_code error) {
-                          if (error) return self->Retry();
+                          if (error) return self->Retry("the server opened no table connection", error);
                           beast::get_lowest_layer(*self->ws).expires_never();
                           self->ws->set_option(
                               websocket::stream_base::timeout::suggested(beast::role_type::client));
@@ -72,7 +82,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
 
   void ReadNext() {
     ws->async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      if (error) return self->Retry();
+      if (error) return self->Retry("the connection was lost", error);
       const auto data = self->buffer.cdata();
       const std::string message(static_cast<const char*>(data.data()), data.size());
       self->buffer.consume(self->buffer.size());
@@ -82,17 +92,28 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
   }
 
   void Welcomed(const wire::Welcome& welcome) override {
-    {
-      std::lock_guard lock(link.mutex_);
-      if (!link.welcome_) link.welcome_ = welcome;
-    }
-    link.changed_.notify_all();
+    Change([&](State& state) {
+      if (!state.Welcome) state.Welcome = welcome;
+      state.Welcomed = true;
+      ++state.Welcomes;
+    });
   }
 
   void Refused(std::string reason) override {
     stopping = true;
-    std::lock_guard lock(link.mutex_);
-    link.refusal_ = std::move(reason);
+    Change([&](State& state) { state.Refusal = std::move(reason); });
+  }
+
+  // Changes the link's state under its mutex, and tells whoever waits for it.
+  template <class Changing>
+  void Change(Changing changing) {
+    {
+      std::lock_guard lock(link.mutex_);
+      changing(link.state_);
+      ++link.changes_;
+    }
+    link.changed_.notify_all();
+    if (link.on_arrival_) link.on_arrival_();
   }
 
   void Deliver(std::string message) override {
@@ -104,7 +125,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
     if (link.on_arrival_) link.on_arrival_();
   }
 
-  void Resync() override { Retry(); }
+  void Resync() override { Retry("the stream had a hole, asking again", {}); }
 
   void Send(std::string message) override {
     if (!ws || !ws->is_open()) return;
@@ -116,7 +137,7 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
     writing = true;
     ws->async_write(asio::buffer(outbox.front()),
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
-                      if (error) return self->Retry();
+                      if (error) return self->Retry("the connection was lost", error);
                       self->outbox.pop_front();
                       self->writing = false;
                       if (!self->outbox.empty()) return self->WriteNext();
@@ -124,10 +145,16 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
                     });
   }
 
-  void Retry() {
+  // The connection failed or was lost, `step` (when given) and `error` say why; another is made
+  // after a pause.
+  void Retry(const std::string& step, const beast::error_code& error) {
     if (stopping || retrying) return;
     retrying = true;
     protocol.Closed();
+    Change([&](State& state) {
+      state.Welcomed = false;
+      state.Failure = FailureWords(step, error);
+    });
     beast::error_code ignored;
     if (ws) beast::get_lowest_layer(*ws).socket().close(ignored);
     timer.expires_after(retry_after);
@@ -180,15 +207,20 @@ BeastTableLink::~BeastTableLink() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::optional<wire::Welcome> BeastTableLink::AwaitWelcome() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return welcome_.has_value() || refusal_.has_value(); });
-  return welcome_;
+TableLink::State BeastTableLink::Status() {
+  std::lock_guard lock(mutex_);
+  return state_;
 }
 
-std::string BeastTableLink::Refusal() {
+void BeastTableLink::Await(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t seen = changes_;
+  changed_.wait_for(lock, timeout, [&] { return !inbox_.empty() || changes_ != seen; });
+}
+
+bool BeastTableLink::HasMessage() {
   std::lock_guard lock(mutex_);
-  return refusal_.value_or("");
+  return !inbox_.empty();
 }
 
 std::optional<std::string> BeastTableLink::Next(std::chrono::milliseconds timeout) {

@@ -22,16 +22,18 @@ class BeastTableLink : public TableLink {
 
   void Start(std::string header = {}, std::optional<wire::Token> token = {},
              std::optional<wire::TableId> table = {}) override;
-  std::optional<wire::Welcome> AwaitWelcome() override;
-  std::string Refusal() override;
+  State Status() override;
+  void Await(std::chrono::milliseconds timeout) override;
+  bool HasMessage() override;
   std::optional<std::string> Next(std::chrono::milliseconds timeout) override;
   void Append(std::string_view records) override;
   void Finish() override;
   void Key(std::uint8_t code, std::uint32_t at) override;
   bool Drain(std::chrono::milliseconds timeout) override;
 
-  // Called on the link's own thread after each message that arrives, so that a device waiting on
-  // something else as well (a window's events) can wake up for it. Set before Start.
+  // Called on the link's own thread after each message that arrives and each change of its state,
+  // so that a device waiting on something else as well (a window's events) can wake up for it.
+  // Set before Start.
   void OnArrival(std::function<void()> wake) { on_arrival_ = std::move(wake); }
 
  private:
@@ -40,8 +42,8 @@ class BeastTableLink : public TableLink {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> inbox_;
-  std::optional<wire::Welcome> welcome_;
-  std::optional<std::string> refusal_;
+  State state_;
+  std::uint64_t changes_ = 0;  // of state_, for Await
   std::shared_ptr<Connection> connection_;
   std::function<void()> on_arrival_;
   std::thread thread_;

@@ -5,7 +5,6 @@
 namespace kestora {
 namespace {
 
-constexpr int kWelcomePollMs = 200;
 constexpr int kDrainPollMs = 10;
 
 }  // namespace
@@ -28,6 +27,8 @@ void SocketTableLink::Pump() {
         protocol_.Arrived(next->Bytes);
         break;
       case MessageSocket::Event::Closed:
+        // The socket says why, as far as it knows.
+        state_.Failure = next->Bytes.empty() ? "the connection was lost" : next->Bytes;
         protocol_.Closed();
         break;
     }
@@ -35,17 +36,32 @@ void SocketTableLink::Pump() {
 }
 
 void SocketTableLink::Welcomed(const wire::Welcome& welcome) {
-  if (!welcome_) welcome_ = welcome;
+  if (!state_.Welcome) state_.Welcome = welcome;
+  ++state_.Welcomes;
 }
 
 void SocketTableLink::Refused(std::string reason) {
-  refusal_ = std::move(reason);
+  state_.Refusal = std::move(reason);
   socket_.Stop();
 }
 
-std::optional<wire::Welcome> SocketTableLink::AwaitWelcome() {
-  for (Pump(); !welcome_ && !refusal_; Pump()) socket_.Await(kWelcomePollMs);
-  return welcome_;
+TableLink::State SocketTableLink::Status() {
+  Pump();
+  State state = state_;
+  state.Welcomed = protocol_.IsWelcomed();
+  return state;
+}
+
+void SocketTableLink::Await(std::chrono::milliseconds timeout) {
+  Pump();
+  if (!inbox_.empty()) return;
+  socket_.Await(static_cast<int>(timeout.count()));
+  Pump();
+}
+
+bool SocketTableLink::HasMessage() {
+  Pump();
+  return !inbox_.empty();
 }
 
 std::optional<std::string> SocketTableLink::Next(std::chrono::milliseconds timeout) {

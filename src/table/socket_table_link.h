@@ -20,8 +20,9 @@ class SocketTableLink : public TableLink, private TableProtocol::Sink {
 
   void Start(std::string header = {}, std::optional<wire::Token> token = {},
              std::optional<wire::TableId> table = {}) override;
-  std::optional<wire::Welcome> AwaitWelcome() override;
-  std::string Refusal() override { return refusal_.value_or(""); }
+  State Status() override;
+  void Await(std::chrono::milliseconds timeout) override;
+  bool HasMessage() override;
   std::optional<std::string> Next(std::chrono::milliseconds timeout) override;
   void Append(std::string_view records) override;
   void Finish() override;
@@ -41,8 +42,7 @@ class SocketTableLink : public TableLink, private TableProtocol::Sink {
   MessageSocket& socket_;
   TableProtocol protocol_;
   std::deque<std::string> inbox_;
-  std::optional<wire::Welcome> welcome_;
-  std::optional<std::string> refusal_;
+  State state_;  // but for Welcomed, the protocol's
 };
 
 }  // namespace kestora

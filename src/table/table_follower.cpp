@@ -46,24 +46,24 @@ void TableFollower::Take(const std::string& bytes) {
   }
 }
 
+void TableFollower::TakeArrived() {
+  while (const std::optional<std::string> message = link_.Next(std::chrono::milliseconds(0))) {
+    Take(*message);
+  }
+}
+
 std::optional<std::string> TableFollower::AwaitHeader() {
-  while (!header_) {
-    const std::optional<std::string> message = wait_(link_, false);
-    if (!message) continue;
-    try {
-      Take(*message);
-    } catch (const RunEnd&) {
-      return std::nullopt;
-    }
+  try {
+    for (TakeArrived(); !header_; TakeArrived()) wait_(link_, false);
+  } catch (const RunEnd&) {  // refused
+    return std::nullopt;
   }
   return header_;
 }
 
 const std::uint8_t* TableFollower::Next(std::uint8_t tag) {
   for (;;) {
-    while (const std::optional<std::string> message = link_.Next(std::chrono::milliseconds(0))) {
-      Take(*message);
-    }
+    TakeArrived();
     if (next_ < records_.size()) {
       const auto* record = reinterpret_cast<const std::uint8_t*>(records_.data() + next_);
       if (record[0] != tag) Fail("the table's stream took another turn than this device's card");
@@ -78,7 +78,7 @@ const std::uint8_t* TableFollower::Next(std::uint8_t tag) {
       typed_at_ = next_;
       link_.Key(key, static_cast<std::uint32_t>(next_));
     }
-    if (const std::optional<std::string> message = wait_(link_, my_read)) Take(*message);
+    wait_(link_, my_read);
   }
 }
 

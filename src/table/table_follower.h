@@ -43,6 +43,8 @@ class TableFollower {
   // The payload of the next record, which must carry `tag`.
   const std::uint8_t* Next(std::uint8_t tag);
   void Take(const std::string& message);
+  // Takes every message that has arrived.
+  void TakeArrived();
   [[noreturn]] void Fail(std::string why);
 
   TableLink& link_;

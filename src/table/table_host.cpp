@@ -64,14 +64,17 @@ void TableHost::Take(const std::string& bytes, int bettor, std::optional<KeyCode
 std::optional<KeyCode> TableHost::SeatKey() {
   const int bettor = bettor_on_();
   std::optional<KeyCode> key;
-  while (const std::optional<std::string> message = link_.Next(std::chrono::milliseconds(0))) {
-    Take(*message, bettor, key);
-  }
-  for (;;) {
+  for (TakeArrived(bettor, key);; TakeArrived(bettor, key)) {
     if (bettor < 1 || bettor > wire::kSeats || !taken_[wire::SeatIndex(bettor)])
       return std::nullopt;
     if (key) return key;
-    if (const std::optional<std::string> message = wait_(link_, false)) Take(*message, bettor, key);
+    wait_(link_, false);
+  }
+}
+
+void TableHost::TakeArrived(int bettor, std::optional<KeyCode>& key) {
+  while (const std::optional<std::string> message = link_.Next(std::chrono::milliseconds(0))) {
+    Take(*message, bettor, key);
   }
 }
 
@@ -81,9 +84,9 @@ void TableHost::AwaitSeats(int count) {
     for (const bool t : taken_) taken += t ? 1 : 0;
     return taken;
   };
-  while (seats_taken() < count) {
-    std::optional<KeyCode> ignored;
-    if (const std::optional<std::string> message = wait_(link_, false)) Take(*message, 0, ignored);
+  std::optional<KeyCode> ignored;
+  for (TakeArrived(0, ignored); seats_taken() < count; TakeArrived(0, ignored)) {
+    wait_(link_, false);
   }
 }
 

@@ -64,6 +64,8 @@ class TableHost {
  private:
   // Takes in one message; a seat key for `bettor` at this place of the stream goes to `key`.
   void Take(const std::string& message, int bettor, std::optional<KeyCode>& key);
+  // Takes every message that has arrived.
+  void TakeArrived(int bettor, std::optional<KeyCode>& key);
 
   TableLink& link_;
   TableJournalStore& stream_;

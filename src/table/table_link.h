@@ -39,10 +39,19 @@ class TableLink {
   virtual void Start(std::string header = {}, std::optional<wire::Token> token = {},
                      std::optional<wire::TableId> table = {}) = 0;
 
-  // The server's welcome, waiting for it as long as it takes; nullopt when the server refused
-  // the device (Refusal() says why).
-  virtual std::optional<wire::Welcome> AwaitWelcome() = 0;
-  virtual std::string Refusal() = 0;
+  // How the link stands, for a device that waits for it and says why.
+  struct State {
+    std::optional<wire::Welcome> Welcome;  // the server's first welcome
+    std::optional<std::string> Refusal;    // the server refused the device: no more connections
+    bool Welcomed = false;                 // the connection open now has been welcomed
+    int Welcomes = 0;                      // how many connections have been welcomed so far
+    std::string Failure;  // why the last connection failed or was lost; "" before any
+  };
+  virtual State Status() = 0;
+  // Waits until a message arrives or the link's state changes, at most `timeout`.
+  virtual void Await(std::chrono::milliseconds timeout) = 0;
+  // Whether a message is there for Next to take.
+  virtual bool HasMessage() = 0;
 
   // The next message that arrived (never a welcome, a record twice or a header twice), waiting
   // at most `timeout`; nullopt when none came.

@@ -43,6 +43,17 @@ MessageSocket::Happening Message(std::string bytes) {
 const MessageSocket::Happening kOpened{MessageSocket::Event::Opened, {}};
 const MessageSocket::Happening kClosed{MessageSocket::Event::Closed, {}};
 
+// Waits on the link, as a device does, until the server has welcomed or refused it.
+TableLink::State AwaitAnswer(TableLink& link) {
+  for (int waits = 0; waits < 100; ++waits) {
+    const TableLink::State state = link.Status();
+    if (state.Welcome || state.Refusal) return state;
+    link.Await(std::chrono::milliseconds(200));
+  }
+  ADD_FAILURE() << "no answer after 100 waits";
+  return {};
+}
+
 TEST(SocketTableLink, WaitsOnTheSocketForItsWelcomeAndTakesMessagesInOrder) {
   ScriptedSocket socket;
   wire::Welcome welcome{wire::Role::Watcher, 0, {}, {}, 0};
@@ -52,7 +63,7 @@ TEST(SocketTableLink, WaitsOnTheSocketForItsWelcomeAndTakesMessagesInOrder) {
   address.Table.fill(7);
   SocketTableLink link(socket, address, TableLink::As::Watcher);
   link.Start();
-  const std::optional<wire::Welcome> got = link.AwaitWelcome();
+  const std::optional<wire::Welcome> got = AwaitAnswer(link).Welcome;
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->Table, welcome.Table);
   EXPECT_EQ(socket.sent, std::vector<std::string>{wire::WatchMessage(address.Table, 0)});
@@ -74,11 +85,38 @@ TEST(SocketTableLink, RefusedDeviceStopsItsSocketAndTakesNothingMore) {
   socket.later = {{kOpened, Message(wire::RefusalMessage("no such table")), kClosed, kOpened}};
   SocketTableLink link(socket, {}, TableLink::As::Seat);
   link.Start();
-  EXPECT_EQ(link.AwaitWelcome(), std::nullopt);
-  EXPECT_EQ(link.Refusal(), "no such table");
+  const TableLink::State state = AwaitAnswer(link);
+  EXPECT_EQ(state.Welcome, std::nullopt);
+  EXPECT_EQ(state.Refusal, "no such table");
   EXPECT_TRUE(socket.stopped);
   EXPECT_EQ(socket.sent.size(), 1U);  // the hello, not a second one after the refusal
   EXPECT_EQ(socket.now.size(), 2U);
+}
+
+TEST(SocketTableLink, StatusTellsWhyTheLastConnectionFailedAndCountsItsWelcomes) {
+  ScriptedSocket socket;
+  wire::Welcome welcome{wire::Role::Watcher, 0, {}, {}, 0};
+  SocketTableLink link(socket, {}, TableLink::As::Watcher);
+  link.Start();
+  EXPECT_EQ(link.Status().Failure, "");
+  EXPECT_FALSE(link.Status().Welcomed);
+
+  const auto closed = [](std::string why) {
+    return MessageSocket::Happening{MessageSocket::Event::Closed, std::move(why)};
+  };
+  socket.now = {closed("no answer from the server")};
+  EXPECT_EQ(link.Status().Failure, "no answer from the server");
+  socket.now = {kOpened, Message(wire::WelcomeMessage(welcome))};
+  TableLink::State state = link.Status();
+  EXPECT_TRUE(state.Welcomed);
+  EXPECT_EQ(state.Welcomes, 1);
+  // A loss the socket cannot explain is still a loss, and the next welcome is counted.
+  socket.now = {kClosed};
+  state = link.Status();
+  EXPECT_FALSE(state.Welcomed);
+  EXPECT_EQ(state.Failure, "the connection was lost");
+  socket.now = {kOpened, Message(wire::WelcomeMessage(welcome))};
+  EXPECT_EQ(link.Status().Welcomes, 2);
 }
 
 }  // namespace

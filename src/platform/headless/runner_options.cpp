@@ -14,6 +14,7 @@ const char kRunnerUsage[] =
     "                        [--transcript FILE] [--shots DIR] [--final-shot FILE] [--real-time]\n"
     "                        [--shot-at-op N[,N...]] [--speech FILE] [--speech-level brief|full]\n"
     "                        [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]\n"
+    "                        [--connect-limit SECONDS]\n"
     "       kestora-headless --help | --version\n"
     "  --shots DIR            a PNG at every key read: DIR/000001.png, DIR/000002.png, ...\n"
     "  --shot-at-op N[,N...]  also DIR/op-NNNNNN.png (N in six digits or more): the screen once\n"
@@ -35,13 +36,17 @@ void PrintRunnerUsage(std::FILE* to) {
   std::fputs(kTableOptionsUsage, to);
   std::fputs(
       "                         At a table, the key script of a host is typed at the host, a\n"
-      "                         seat's is its bettor's own keys; a watcher takes no --keys.\n",
+      "                         seat's is its bettor's own keys; a watcher takes no --keys.\n"
+      "  --connect-limit S      at a table: while no connection is welcomed, a line on standard\n"
+      "                         error says why, and after S seconds (30 by default) of real time\n"
+      "                         the runner gives up with exit code 69\n",
       to);
 }
 
 namespace {
 
 constexpr int kMaxKeyMs = 24 * 60 * 60 * 1000;
+constexpr int kMaxConnectLimitS = 24 * 60 * 60;
 
 // Two decimal digits at text[at], at most `limit`; -1 otherwise.
 int TwoDigits(std::string_view text, std::size_t at, int limit) {
@@ -51,13 +56,14 @@ int TwoDigits(std::string_view text, std::size_t at, int limit) {
   return value <= limit ? value : -1;
 }
 
-bool ParseKeyMs(std::string_view text, int& key_ms) {
+// A whole number from `low` to `high`.
+bool ParseWhole(std::string_view text, int low, int high, int& into) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > kMaxKeyMs) {
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
     return false;
   }
-  key_ms = value;
+  into = value;
   return true;
 }
 
@@ -78,7 +84,8 @@ bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
 
 constexpr std::string_view kValuedOptions[] = {
     "--keys",       "--dir",        "--clock",      "--key-ms", "--shots",
-    "--transcript", "--final-shot", "--shot-at-op", "--speech", "--speech-level"};
+    "--transcript", "--final-shot", "--shot-at-op", "--speech", "--speech-level",
+    "--connect-limit"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -90,9 +97,15 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
     return ParseClock(value, o.Clock) ? "" : "--clock wants HH:MM:SS.hh, not " + Quoted(value);
   }
   if (option == "--key-ms") {
-    return ParseKeyMs(value, o.KeyMs) ? ""
+    return ParseWhole(value, 0, kMaxKeyMs, o.KeyMs) ? ""
                                       : "--key-ms wants a whole number from 0 to " +
                                             std::to_string(kMaxKeyMs) + ", not " + Quoted(value);
+  }
+  if (option == "--connect-limit") {
+    return ParseWhole(value, 1, kMaxConnectLimitS, o.ConnectLimitS)
+               ? ""
+               : "--connect-limit wants whole seconds from 1 to " +
+                     std::to_string(kMaxConnectLimitS) + ", not " + Quoted(value);
   }
   if (option == "--shot-at-op") {
     return ParseShotOps(value, o.ShotOps)

@@ -3,6 +3,7 @@
 //   --keys FILE [--dir DIR] [--clock HH:MM:SS.hh] [--key-ms N] [--transcript FILE] [--shots DIR]
 //   [--final-shot FILE] [--real-time] [--shot-at-op N[,N...]] [--speech FILE]
 //   [--speech-level brief|full] [--resume] [--host URL [--seats N] | --join LINK | --watch LINK]
+//   [--connect-limit SECONDS]
 //   or --help | --version
 #include <cstddef>
 #include <cstdio>
@@ -37,6 +38,7 @@ struct RunnerOptions {
   bool Resume = false;  // go on with a journaled card; without it a journal is an error
   std::vector<std::size_t> ShotOps;  // transcript line numbers, ascending, no repeats
   TableOptions Table;
+  int ConnectLimitS = 30;  // at a table: gives up when no connection is welcomed for this long
 };
 
 struct ParsedRunnerOptions {

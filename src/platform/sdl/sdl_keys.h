@@ -32,6 +32,7 @@ class KeyQueue {
   void PushText(std::string_view utf8);
   bool Empty() const { return size_ == 0; }
   KeyCode Pop();
+  void Clear() { head_ = size_ = 0; }
 
  private:
   static constexpr std::size_t kCapacity = 32;  // codes: 16 extended keys, or 32 plain ones

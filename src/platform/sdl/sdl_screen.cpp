@@ -143,6 +143,24 @@ void SdlScreen::WaitForEvents() {
   }
 }
 
+void SdlScreen::AwaitTable(const std::function<bool()>& ready) {
+  EnsureWindow();  // a wake can be queued from now on
+  if (!ready()) WaitForEvents();
+}
+
+void SdlScreen::DropTypedKeys() {
+  if (!window_.IsOpen()) return;
+  DrainEvents();
+  keys_.Keys().Clear();
+}
+
+void SdlScreen::SetConnecting(std::string_view words) {
+  if (words == connecting_.View()) return;
+  connecting_ = words;
+  ShowStatus();
+  if (!words.empty()) Announce(words);
+}
+
 void SdlScreen::WakeForTable() {
   const std::lock_guard lock(wake_mutex_);
   if (!wakes_) return;
@@ -168,6 +186,8 @@ void SdlScreen::SetHostAway(bool away) {
 void SdlScreen::ShowStatus() {
   if (paused_) {
     window_.SetStatus(WordsOf({NoticeKind::Paused}));
+  } else if (!connecting_.empty()) {
+    window_.SetStatus(connecting_);
   } else {
     window_.SetStatus(host_away_ ? WordsOf({NoticeKind::WaitingForHost}) : NoticeText());
   }

@@ -81,10 +81,15 @@ class SdlScreen : public RasterScreen {
   void TakeKeysFrom(std::function<KeyCode()> source) { key_source_ = std::move(source); }
   // The next game key typed here, waited for as a key read waits.
   KeyCode ReadKeyboard();
-  // Waits for the table with the window alive (its keys, a resize, its close): returns after the
-  // next event, a fade's step or WakeForTable. Game keys typed meanwhile wait for this device's
-  // own next read, as the keyboard's buffer holds keys typed ahead.
-  void AwaitTable() { WaitForEvents(); }
+  // Waits for the table with the window alive (its keys, a resize, its close), unless `ready`
+  // already: returns after the next event, a fade's step or WakeForTable. The window opens first,
+  // so that it shows at once what the device waits for.
+  void AwaitTable(const std::function<bool()>& ready);
+  // Drops the game keys typed so far, those not yet taken from the window's events included.
+  void DropTypedKeys();
+  // What the device waits for on its table's connection: it stays over the picture and in the
+  // title ("" for nothing).
+  void SetConnecting(std::string_view words);
   // Ends an AwaitTable; safe from any thread (the table's link calls it as a message arrives).
   void WakeForTable();
   // The device's role at a table, in the title and for a moment over the picture.
@@ -106,7 +111,7 @@ class SdlScreen : public RasterScreen {
   // or the overlay's next step.
   void WaitForEvents();
   void FlashTableLink();
-  // The lasting status: the pause's, else the host's absence's, else none.
+  // The lasting status: the pause's, else the connection's, else the host's absence's, else none.
   void ShowStatus();
   GameClock::Duration GameNow() const;
   Clock::time_point DeadlineNow() const;
@@ -163,6 +168,7 @@ class SdlScreen : public RasterScreen {
   std::optional<QrCode> table_code_;
   bool table_link_shown_ = false;
   bool host_away_ = false;
+  NoticeText connecting_;
 
   static constexpr std::size_t kMaxWarnings = 4;
   std::array<FixedText<240>, kMaxWarnings> warnings_{};
