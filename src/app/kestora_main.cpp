@@ -102,28 +102,27 @@ void Complain(const std::string& problem) {
 // The window's side of a table: links that wake the window as a message arrives, and waits for
 // the table that keep the window alive.
 TableHooks WindowTableHooks(SdlScreen& screen) {
-  return {.MakeLink =
-              [&screen](const TableAddress& address, TableLink::As as) {
-                auto link = std::make_unique<BeastTableLink>(address, as);
-                link->OnArrival([&screen] { screen.WakeForTable(); });
-                return std::unique_ptr<TableLink>(std::move(link));
-              },
-          .Await =
-              [&screen](TableLink& link) {
-                screen.AwaitTable([&link] { return link.HasMessage(); });
-              },
-          .DropKeys = [&screen] { screen.DropTypedKeys(); },
-          .Connecting =
-              [&screen](const ConnectionWatch::News& news) { screen.SetConnecting(news.Words); },
-          .Complain = Complain,
-          // The table's link is the first line on standard output, as the headless host's.
-          .Opened =
-              [&screen](const std::string& link) {
-                std::cout << link << std::endl;
-                screen.SetTableLink(link);
-                screen.AnnounceTableLink();
-              },
-          .HostPresence = [&screen](bool present) { screen.SetHostAway(!present); }};
+  return {
+      .MakeLink =
+          [&screen](const TableAddress& address, TableLink::As as) {
+            auto link = std::make_unique<BeastTableLink>(address, as);
+            link->OnArrival([&screen] { screen.WakeForTable(); });
+            return std::unique_ptr<TableLink>(std::move(link));
+          },
+      .Await =
+          [&screen](TableLink& link) { screen.AwaitTable([&link] { return link.HasMessage(); }); },
+      .DropKeys = [&screen] { screen.DropTypedKeys(); },
+      .Connecting =
+          [&screen](const ConnectionWatch::News& news) { screen.SetConnecting(news.Words); },
+      .Complain = Complain,
+      // The table's link is the first line on standard output, as the headless host's.
+      .Opened =
+          [&screen](const std::string& link) {
+            std::cout << link << std::endl;
+            screen.SetTableLink(link);
+            screen.AnnounceTableLink();
+          },
+      .HostPresence = [&screen](bool present) { screen.SetHostAway(!present); }};
 }
 
 // Plays one card in a window of its own, alone or at a table; RunEnd kNewCardAsked when the user

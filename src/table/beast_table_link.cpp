@@ -28,7 +28,8 @@ constexpr auto kLastRetry = std::chrono::milliseconds(1000);
 // lower case as a part of a line.
 std::string FailureWords(const std::string& step, const beast::error_code& error) {
   std::string words = error ? error.message() : "";
-  if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  if (!words.empty())
+    words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
   if (step.empty()) return words;
   return words.empty() ? step : step + ": " + words;
 }
@@ -68,7 +69,8 @@ struct BeastTableLink::Connection : std::enable_shared_from_this<BeastTableLink:
   void Handshake() {
     ws->async_handshake(address.Host + ":" + address.Port, std::string(kTablePath),
                         [self = shared_from_this()](beast::error_code error) {
-                          if (error) return self->Retry("the server opened no table connection", error);
+                          if (error)
+                            return self->Retry("the server opened no table connection", error);
                           beast::get_lowest_layer(*self->ws).expires_never();
                           self->ws->set_option(
                               websocket::stream_base::timeout::suggested(beast::role_type::client));

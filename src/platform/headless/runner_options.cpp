@@ -83,9 +83,8 @@ bool ParseShotOps(std::string_view text, std::vector<std::size_t>& ops) {
 }
 
 constexpr std::string_view kValuedOptions[] = {
-    "--keys",       "--dir",        "--clock",      "--key-ms", "--shots",
-    "--transcript", "--final-shot", "--shot-at-op", "--speech", "--speech-level",
-    "--connect-limit"};
+    "--keys",       "--dir",        "--clock",  "--key-ms",       "--shots",        "--transcript",
+    "--final-shot", "--shot-at-op", "--speech", "--speech-level", "--connect-limit"};
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -97,9 +96,10 @@ std::string TakeValue(RunnerOptions& o, std::string_view option, std::string_vie
     return ParseClock(value, o.Clock) ? "" : "--clock wants HH:MM:SS.hh, not " + Quoted(value);
   }
   if (option == "--key-ms") {
-    return ParseWhole(value, 0, kMaxKeyMs, o.KeyMs) ? ""
-                                      : "--key-ms wants a whole number from 0 to " +
-                                            std::to_string(kMaxKeyMs) + ", not " + Quoted(value);
+    return ParseWhole(value, 0, kMaxKeyMs, o.KeyMs)
+               ? ""
+               : "--key-ms wants a whole number from 0 to " + std::to_string(kMaxKeyMs) + ", not " +
+                     Quoted(value);
   }
   if (option == "--connect-limit") {
     return ParseWhole(value, 1, kMaxConnectLimitS, o.ConnectLimitS)

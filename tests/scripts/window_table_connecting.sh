@@ -1,0 +1,73 @@
+#!/bin/sh
+# The window at a table whose server cannot be reached, under Xvfb: it opens at once and says
+# over the picture and in its title what it waits for and why, answers its own keys, a resize and
+# its close meanwhile (closed, it ends as a closed window does), and never gives up by itself; a
+# host whose server starts late goes on by itself and prints its table's link.
+set -eu
+build=$1
+src=$2
+. "$src/tests/scripts/lib/xvfb.sh"
+cd "$scratch"
+
+# Waits up to 60 s for file $1 to hold a line matching $2.
+holds() {
+  for _ in $(seq 1200); do
+    grep -q -e "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
+# Waits until the title of window $1 holds $2, or no longer holds it with "not".
+title_says() {
+  for _ in $(seq 400); do
+    if title_of "$1" | grep -q -F -e "$2"; then [ "${3:-}" = not ] || return 0
+    elif [ "${3:-}" = not ]; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# A port where nothing listens: the one a server just picked and gave back.
+"$build/kestora-server" --port 0 >probe.out 2>probe.err &
+probe=$!
+holds probe.out '^http://' || fail "the server printed no address: $(cat probe.err)"
+url=$(head -n 1 probe.out)
+kill "$probe"
+wait "$probe" || true
+where=${url#http://}
+where=${where%/}
+connecting="Connecting to the table at $where..."
+start_xvfb
+
+# --- A seat with no server: it says so, stays alive, and closes on request.
+fresh_folder "$scratch/seat"
+start_game "$scratch/seat" --join "${url}#t=00112233445566778899aabbccddeeff"
+window=$(window_of "$game_pid") || fail "no window appeared: $(cat "$scratch/stderr")"
+title_says "$window" "$connecting (connection refused)" ||
+  fail "the seat's title is \"$(title_of "$window")\""
+xdotool key --window "$window" alt+p
+title_says "$window" "Paused" || fail "connecting, the window did not pause"
+xdotool key --window "$window" alt+p
+title_says "$window" "$connecting" || fail "after the pause the title is \"$(title_of "$window")\""
+resize_window "$window" 800 600
+"$(close_tool)" "$window"
+wait_for_game
+[ "$game_rc" = 130 ] || fail "the closed window ended with $game_rc, not 130"
+[ "$(ls -A seat)" = players.kst ] || fail "the seat's window wrote files: $(ls -A seat)"
+
+# --- A host whose server starts late goes on by itself.
+fresh_folder "$scratch/host"
+start_game "$scratch/host" --host "$url" >host.out
+window=$(window_of "$game_pid") || fail "no host's window appeared: $(cat "$scratch/stderr")"
+title_says "$window" "$connecting (connection refused)" ||
+  fail "the host's title is \"$(title_of "$window")\""
+[ ! -s host.out ] || fail "the host printed a link with no server: $(cat host.out)"
+"$build/kestora-server" --port "${where##*:}" >server.out 2>server.err &
+holds host.out "^${url}#t=" || fail "the host printed no link once its server started"
+title_says "$window" "Connecting" not || fail "the host's title is \"$(title_of "$window")\""
+title_says "$window" "Host of a table" || fail "the host's title is \"$(title_of "$window")\""
+"$(close_tool)" "$window"
+wait_for_game
+[ "$game_rc" = 130 ] || fail "the closed host's window ended with $game_rc, not 130"
+echo "window_table_connecting: the window says why it waits, stays alive and goes on by itself"
