@@ -3,13 +3,18 @@
 # bettors, Al typing at a seat of his own and Bo at the host.
 # 1. The window hosts and a kestora-headless --join seat plays Al: the window prints the link
 #    first, puts it on the clipboard, shows its QR code (which reads back as the link), names its
-#    role in its title and answers its own keys while it waits for its seat; it is closed
+#    role in its title and answers its own keys while it waits for its seat, and the game keys
+#    typed meanwhile are no one's: they are dropped, not kept for its first read; it is closed
 #    mid-card and started again, and goes back to its table. The seat draws the very
 #    card played hot-seat with the window's time of day, and the window's folder holds that
 #    card's files.
 # 2. A window joins a kestora-headless host as Al's seat: its title names the seat, and says so
-#    while the host is away mid-card; Alt+T shows the link's QR code; it writes no file of the card, and the host's files are
+#    while the host is away mid-card; Alt+T shows the link's QR code; a key typed there while
+#    the host has the turn is dropped; it writes no file of the card, and the host's files are
 #    those of the same card played hot-seat.
+# A key typed at a device while another device has the turn is no one's, so each device types
+# only once its turn has come: the headless devices' shots (one at the start of every key read)
+# show where their cards are.
 set -eu
 build=$1
 src=$2
@@ -36,6 +41,23 @@ finish() {
   wait "$1" || code=$?
 }
 title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
+# The key codes of the keys $1, counted by the key reads of the card played hot-seat with them.
+codes_of() {
+  rm -rf "$scratch/count"
+  fresh_folder "$scratch/count"
+  echo "$1" | "$build/kestora-headless" --keys - --dir "$scratch/count" \
+    --shots "$scratch/count/shots" >/dev/null 2>&1 || true
+  echo $(($(ls "$scratch/count/shots" | wc -l) - 1))
+}
+# Waits up to 60 s until the device whose shots go to folder $1 has begun its key read $2.
+reaches_read() {
+  shot=$(printf '%s/%06d.png' "$1" "$2")
+  for _ in $(seq 1200); do
+    [ -e "$shot" ] && return 0
+    sleep 0.05
+  done
+  fail "no device reached its key read $2 ($shot)"
+}
 # Waits until the title of window $1 holds $2.
 title_says() {
   for _ in $(seq 200); do
@@ -78,7 +100,9 @@ shows_qr_of_link
 command -v xclip >/dev/null || fail "xclip is not installed (scripts/install-deps test)"
 clipped=$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)
 [ "$clipped" = "$link" ] || fail "the clipboard holds \"$clipped\", not the table's link"
-# Waiting for its seat, the window still answers its own keys.
+# Waiting for its seat, the window still answers its own keys; the sign-up typed meanwhile is
+# dropped (kept, it would be read at the title and the card below would not be the hot-seat one).
+for key in s Down Return; do xdotool key --window "$window" "$key"; done
 xdotool key --window "$window" alt+p
 title_says "$window" "Paused" || fail "waiting for its seat, the window did not pause"
 xdotool key --window "$window" alt+p
@@ -87,9 +111,11 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 title_of "$window" | grep -q Paused && fail "the window did not go on after the pause"
-"$build/kestora-headless" --join "$link" --keys al.keys --dir al --transcript al.tr >/dev/null \
-  2>al.err &
+"$build/kestora-headless" --join "$link" --keys al.keys --dir al --transcript al.tr \
+  --shots al-shots >/dev/null 2>al.err &
 seat=$!
+# The seat at the title's read: the host has its seat and is past its wait.
+reaches_read al-shots 1
 
 # The sign-up at the window, which is then closed: the table waits, and the window started again
 # in its folder goes back to the same table with the card it journaled.
@@ -100,10 +126,12 @@ wait_for_game
 start_game "$scratch/host" --host "$url" --resume >host-again.out
 [ "$(first_line host-again.out)" = "$link" ] || fail "the window came back to another table"
 window=$(window_of "$game_pid") || fail "no window came back: $(cat "$scratch/stderr")"
-# Bo's keys; F11 held hurries the rally. A key typed while Al's seat has the turn waits for the
-# host's own next read, as the keyboard's buffer holds keys typed ahead.
+# Bo's keys, each once the seat has seen Al's turn end; F11 held hurries the rally.
 xdotool keydown --window "$window" F11
-for key in B o Return Escape n; do press "$key"; done
+reaches_read al-shots $(($(codes_of "'s Down Enter 'Al Enter") + 1))
+for key in B o Return; do press "$key"; done
+reaches_read al-shots $(($(codes_of "'s Down Enter 'Al Enter 'Bo Enter F1 Enter '10 Enter 'y 'n") + 1))
+for key in Escape n; do press "$key"; done
 keys=0
 while settle; do
   keys=$((keys + 1))
@@ -141,7 +169,7 @@ done
 fresh_folder "$scratch/host2"
 clock=09:14:15.25
 "$build/kestora-headless" --host "$url" --seats 1 --keys host-first.keys --dir host2 \
-  --clock $clock >host2.out 2>host2.err &
+  --clock $clock --shots host2-shots >host2.out 2>host2.err &
 host=$!
 link=$(first_line host2.out)
 fresh_folder "$scratch/seat"
@@ -150,15 +178,24 @@ window=$(window_of "$game_pid") || fail "no seat's window appeared: $(cat "$scra
 title_says "$window" "Seat for bettor 1" || fail "the seat's title is \"$(title_of "$window")\""
 xdotool key --window "$window" alt+t
 shows_qr_of_link
-# Al's keys; the host's own run out at Bo's name, and the seat's window waits for the host, then
-# goes on when it comes back.
-for key in A l Return F1 Return 1 0 Return y n; do press "$key"; done
+# Al's name once the host waits for it; the host's own keys run out at Bo's name, and the seat's
+# window waits for the host. A key typed there meanwhile is dropped (kept, it would be read as
+# Al's first bet), and the window goes on when the host comes back.
+reaches_read host2-shots $(($(codes_of "'s Down Enter") + 1))
+for key in A l Return; do press "$key"; done
 finish $host
 [ "$code" = 120 ] || fail "the headless host's first part ended with $code: $(cat host2.err)"
 title_says "$window" "Waiting for the host" || fail "the seat's title is \"$(title_of "$window")\""
+xdotool key --window "$window" F2
+xdotool key --window "$window" alt+p
+title_says "$window" "Paused" || fail "waiting for the host, the seat's window did not pause"
+xdotool key --window "$window" alt+p
 "$build/kestora-headless" --host "$url" --resume --keys host-rest.keys --dir host2 \
-  --clock $clock >host2-again.out 2>>host2.err &
+  --clock $clock --shots host2-again >host2-again.out 2>>host2.err &
 host=$!
+# Al's bets once the host, back, waits for them (its shots count its reads from where it went on).
+reaches_read host2-again $(($(codes_of "'s Down Enter 'Al Enter 'Bo Enter") - $(codes_of "'s Down Enter 'Al Enter") + 1))
+for key in F1 Return 1 0 Return y n; do press "$key"; done
 finish $host
 [ "$code" = 0 ] || fail "the headless host ended with $code: $(cat host2.err)"
 for _ in $(seq 200); do
