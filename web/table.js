@@ -61,6 +61,7 @@ function tableConnect() {
 Module.kestoraTable = {
   // A new link: nothing of an earlier one is kept.
   begin() {
+    tableState.connecting = tableState.refusal = '';
     tableLink.stopped = false;
     tableLink.happenings = [];
     tableLink.retryMs = TABLE_FIRST_RETRY_MS;
@@ -110,7 +111,7 @@ Module.kestoraTable = {
 // The page's part at the table, shown in the status line, from the server's messages: the welcome
 // ('W', the role, the seat, the table's id and the device's token), whether the host is there
 // ('P') and a refusal ('X', its reason).
-const tableState = { role: '', seat: 0, hostAway: false, connecting: '' };
+const tableState = { role: '', seat: 0, hostAway: false, connecting: '', refusal: '' };
 const TABLE_ROLES = { h: 'Host of a table', v: 'Watching' };
 
 function hexOf(bytes) {
@@ -123,6 +124,10 @@ function tableRoleWords() {
 }
 
 function showTableStatus() {
+  if (tableState.refusal) {
+    showStatus(`The table refused this page: ${tableState.refusal}`, true);
+    return;
+  }
   if (tableState.connecting) {
     showStatus(tableState.connecting, false);
     return;
@@ -148,8 +153,8 @@ function tableHeard(bytes) {
     tableState.hostAway = bytes[1] === 0;
     showTableStatus();
   } else if (kind === 'X') {
-    const reason = new TextDecoder().decode(bytes.subarray(1));
-    showStatus(`The table refused this page: ${reason}`, true);
+    tableState.refusal = new TextDecoder().decode(bytes.subarray(1));
+    showTableStatus();
     if (tableRole().as === TABLE_SEAT) {
       refusedTable = tableRole().id;
       watchButton.hidden = false;

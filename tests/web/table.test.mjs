@@ -438,4 +438,28 @@ describe('a table of pages', () => {
       assert.deepEqual(errors, []);
       await context.close();
     });
+
+  test('says on the status line what it waits for while its server is away, and goes on after',
+    async () => {
+      // A server of the test's own, whose tables outlive it, and a host that waits for a seat.
+      const tables = folder('away-tables', false);
+      const first = start(server, ['--port', '0', '--site', process.env.KESTORA_WEB, '--data',
+        tables]);
+      const base = await first.firstLine();
+      const { port } = new URL(base);
+      const host = start(headless, ['--host', base, '--seats', '1', '--keys',
+        keysFile('away', "'s"), '--dir', folder('away', true)]);
+      const id = (await host.firstLine()).slice(-32);
+      const { context, page, errors } = await openPage(browser, `${base}#w=${id}`, null, {},
+        (opened) => untilStatus(opened, 'Watching'));
+      first.child.kill('SIGKILL');
+      await untilStatus(page, `Connecting to the table at 127.0.0.1:${port}... (`);
+      const again = start(server, ['--port', port, '--site', process.env.KESTORA_WEB, '--data',
+        tables]);
+      await again.firstLine();
+      await page.waitForFunction(
+        () => document.getElementById('status').textContent === 'Watching');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
 });
