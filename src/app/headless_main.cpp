@@ -67,7 +67,8 @@ int RunHeadless(const RunnerOptions& options) {
            [](const ConnectionWatch::News& news) {
              if (news.Failed) Complain(news.Words);
            },
-       .GiveUpAfter = std::chrono::seconds(options.ConnectLimitS),
+       .GiveUp = TableHooks::Patience{std::chrono::seconds(options.ConnectLimitS),
+                                      std::chrono::steady_clock::now},
        .Complain = [](const std::string& problem) { Complain(problem); },
        // The table's link is the first line on standard output.
        .Opened = [](const std::string& link) { std::cout << link << std::endl; }});

@@ -46,12 +46,13 @@ void TablePlay::Wait(TableLink& link, bool typing) {
 
 void TablePlay::Watch(TableLink& link) {
   const TableLink::State state = link.Status();
-  const std::optional<ConnectionWatch::News> news =
-      watch_->Look(state, ConnectionWatch::Clock::now());
+  // Only a device that gives up reads the clock.
+  const auto now = hooks_.GiveUp ? hooks_.GiveUp->Now() : ConnectionWatch::Clock::time_point{};
+  const std::optional<ConnectionWatch::News> news = watch_->Look(state, now);
   if (news && hooks_.Connecting) hooks_.Connecting(*news);
-  if (!hooks_.GiveUpAfter || watch_->Unwelcomed() < *hooks_.GiveUpAfter) return;
+  if (!hooks_.GiveUp || watch_->Unwelcomed() < hooks_.GiveUp->After) return;
   Tell("gave up on the table at " + watch_->Where() + ": no connection welcomed for " +
-       std::to_string(hooks_.GiveUpAfter->count()) + " s" +
+       std::to_string(hooks_.GiveUp->After.count()) + " s" +
        (state.Failure.empty() ? "" : " (" + state.Failure + ")"));
   throw RunEnd{kTableLost};
 }

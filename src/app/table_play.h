@@ -47,9 +47,13 @@ struct TableHooks {
   std::function<void()> DropKeys{};
   // What the device waits for on its connection, told as it changes; empty words once connected.
   std::function<void(const ConnectionWatch::News& news)> Connecting{};
-  // A device that gives up on its table when no connection has been welcomed for this long
-  // (ending with kTableLost); none: it waits as long as it takes.
-  std::optional<std::chrono::seconds> GiveUpAfter{};
+  // A device that gives up on its table when no connection has been welcomed for `After` of the
+  // real time `Now` reads (ending with kTableLost); none: it waits as long as it takes.
+  struct Patience {
+    std::chrono::seconds After;
+    std::function<ConnectionWatch::Clock::time_point()> Now;
+  };
+  std::optional<Patience> GiveUp{};
   // One line for the user.
   std::function<void(const std::string& problem)> Complain;
   // The host's table is open: its link, for the front end to show.
