@@ -174,6 +174,11 @@ tablePanel.innerHTML = '<p>Seat link: <a id="table-link"></a> <button type="butt
 playAgainButton.before(tablePanel);
 const seatLink = tablePanel.querySelector('#table-link');
 const watchLink = tablePanel.querySelector('#table-watch-link');
+// Followed here, a link would take the host's own tab away from its table: it opens another.
+for (const link of [seatLink, watchLink]) {
+  link.target = '_blank';
+  link.rel = 'noopener';
+}
 
 function showTablePanel(table) {
   const origin = `${location.origin}/`;

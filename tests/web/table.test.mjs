@@ -128,6 +128,11 @@ describe('a table', () => {
       `/qr.svg?link=${encodeURIComponent(link)}`);
     assert.equal(new URL(page.url()).hash, `#host=${id}`);
     assert.equal(await page.textContent('#status'), 'Host of a table');
+    // The host's own tab stays at its table when a link of its panel is followed.
+    const [opened] = await Promise.all([context.waitForEvent('page'), page.click('#table-watch-link')]);
+    await opened.close();
+    assert.equal(new URL(page.url()).hash, `#host=${id}`);
+    await page.focus('#game');  // the link had the focus: the picture takes the keys again
 
     const al = folder('al', false);
     const seat = start(headless, ['--join', link, '--keys', keysFile('al', `${AL_FIRST} ${AL_REST}`),
