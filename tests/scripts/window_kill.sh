@@ -70,6 +70,14 @@ key_after_codes() {
   echo "$n"
 }
 
+# The key records of journal $1 after its header (its length at byte 10), six bytes each.
+journal_codes_in() {
+  [ -f "$1" ] || { echo 0; return; }
+  header=$(od -An -tu4 -j10 -N4 "$1" | tr -d ' ')
+  od -An -v -tu1 -j"${header:-0}" "$1" | tr -s ' ' '\n' | sed '/^$/d' |
+    awk 'NR % 6 == 1 && $1 == 75 { k++ } END { print k + 0 }'
+}
+
 # Plays card $1 in folder $scratch/card$1, killing it now and then; writes its summary to
 # $scratch/result$1.
 play_card() {
@@ -85,20 +93,17 @@ play_card() {
     random=$(awk -v n="$1" -v line="$draw" 'NR == line { print int($1 * n); exit }' \
       "$scratch/random$id")
   }
-  journaled_codes() {  # key records after the header (its length at byte 10), six bytes each
-    [ -f "$folder/kestora.journal" ] || { echo 0; return; }
-    header=$(od -An -tu4 -j10 -N4 "$folder/kestora.journal" | tr -d ' ')
-    od -An -v -tu1 -j"${header:-0}" "$folder/kestora.journal" | tr -s ' ' '\n' | sed '/^$/d' |
-      awk 'NR % 6 == 1 && $1 == 75 { k++ } END { print k + 0 }'
-  }
+  journaled_codes() { journal_codes_in "$folder/kestora.journal"; }
   # Sends $1 (key or keydown) of key $2 to the game's window, looked up afresh each time: the
   # window found first may be replaced while the game starts. Not with xdotool, which sends a key
   # for the focused window through the focus: each card's window takes the focus when it is
-  # mapped, and a card restarted as the key goes out would receive it.
+  # mapped, and a card restarted as the key goes out would receive it. The sender checks that
+  # the window is still the game's as the key goes out: a window id is handed out again once its
+  # window is gone, and may by then be another card's.
   send() {
     for _ in $(seq 20); do
       window=$(window_of "$game_pid") || fail "card $id: the window is gone: $(cat "$err")"
-      "$send_key" "$window" "$1" "$2" 2>/dev/null && return 0
+      "$send_key" "$window" "$game_pid" "$1" "$2" 2>/dev/null && return 0
       sleep 0.1
     done
     fail "card $id: $2 cannot be sent to the window"
@@ -185,15 +190,23 @@ play_card() {
     fi
   done
 
-  send keydown F11
-  # A card of one game ends within a few hundred keys: more means it has lost its way.
-  for _ in $(seq 1000); do
+  # The rest of the card, "n" after "n" with F11 held. A held key repeats, and F11 repeats with
+  # every "n": a window that loses the focus (another card's window mapped as it restarts) lets
+  # go of the key. A card of one game ends within a few hundred keys taken (the replay below is
+  # given 400): more means it has lost its way. However slowly a busy machine plays the rallies,
+  # a card that goes on stirring is at work.
+  played_out=$((sent + 400))
+  start_waiting
+  while kill -0 "$game_pid" 2>/dev/null; do
     cp "$folder/kestora.journal" "$scratch/journal$id" 2>/dev/null || true
-    "$send_key" "$window" key n 2>/dev/null || true  # the window goes with the card's end
+    [ "$(journal_codes_in "$scratch/journal$id")" -le "$played_out" ] ||
+      fail "card $id: 400 keys after the kills the card has not ended"
+    ! stuck || fail "card $id: the card has not stirred for $key_wait_limit s while it played out"
+    # The window goes with the card's end.
+    "$send_key" "$window" "$game_pid" keydown F11 2>/dev/null || true
+    "$send_key" "$window" "$game_pid" key n 2>/dev/null || true
     sleep 0.2
-    kill -0 "$game_pid" 2>/dev/null || break
   done
-  kill -0 "$game_pid" 2>/dev/null && fail "card $id: 1000 keys after the kills the card has not ended"
   wait_for_game
   [ "$game_rc" = 0 ] || fail "card $id: the played-out card ended with $game_rc: $(cat "$err")"
   grep -q "set aside" "$err" && fail "card $id: $(cat "$err")"
