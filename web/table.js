@@ -206,6 +206,12 @@ hostButton.id = 'host-table';
 hostButton.setAttribute('role', 'button');
 hostButton.textContent = 'Host a table';
 document.querySelector('nav').append(' · ', hostButton);
+// A link in the line of links, which Enter follows; as a button, Space presses it too.
+hostButton.addEventListener('keydown', (event) => {
+  if (event.key !== ' ') return;
+  event.preventDefault();
+  hostButton.click();
+});
 
 hostButton.addEventListener('click', async (event) => {
   event.preventDefault();
