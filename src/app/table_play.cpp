@@ -177,8 +177,26 @@ int TablePlay::PlayHosting(Run& run, CardJournal& journal) {
   playing_ = nullptr;
   // A table never opened, or given up on, has nothing to be sent.
   if (!link_ || !link_->Status().Welcome || code == kTableLost) return code;
-  if (code != kScriptUsedUp && code != kCutOff) link_->Finish();
-  link_->Drain(std::chrono::seconds(10));
+  const bool cut_off = code == kScriptUsedUp || code == kCutOff;
+  if (!cut_off) link_->Finish();
+  return SendRest(code, cut_off);
+}
+
+// A card cut off keeps what the server lacks of its stream in its journal, for the card resumed:
+// its device waits for no new connection. An ended card's stream ends only at the server, so its
+// device waits for that as for its table, saying why, and gives up as the front end does.
+int TablePlay::SendRest(int code, bool cut_off) {
+  if (cut_off) {
+    if (link_->Status().Welcomed) link_->Drain(std::chrono::seconds(10));
+    return code;
+  }
+  try {
+    while (!link_->Drain(std::chrono::milliseconds(200)) && !link_->Status().Refusal) {
+      Wait(*link_, false);
+    }
+  } catch (const RunEnd& end) {
+    return end.Code;
+  }
   return code;
 }
 

@@ -98,6 +98,8 @@ class TablePlay {
 
  private:
   bool OpenTable(CardJournal& journal);
+  // Sends what the server lacks of the stream once the card has ended with `code`.
+  int SendRest(int code, bool cut_off);
   // Makes the device's link to the table at `address`.
   void MakeLink(const TableAddress& address, TableLink::As as);
   std::optional<wire::Welcome> AwaitWelcome();

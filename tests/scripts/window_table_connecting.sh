@@ -2,7 +2,9 @@
 # The window at a table whose server cannot be reached, under Xvfb: it opens at once and says
 # over the picture and in its title what it waits for and why, answers its own keys, a resize and
 # its close meanwhile (closed, it ends as a closed window does), and never gives up by itself; a
-# host whose server starts late goes on by itself and prints its table's link.
+# host whose server starts late goes on by itself and prints its table's link, and when its server
+# dies before its card's end, it waits to send the stream's end, saying so, until the server is
+# back.
 set -eu
 build=$1
 src=$2
@@ -64,10 +66,28 @@ title_says "$window" "$connecting (connection refused)" ||
   fail "the host's title is \"$(title_of "$window")\""
 [ ! -s host.out ] || fail "the host printed a link with no server: $(cat host.out)"
 "$build/kestora-server" --port "${where##*:}" >server.out 2>server.err &
+server=$!
 holds host.out "^${url}#t=" || fail "the host printed no link once its server started"
 title_says "$window" "Connecting" not || fail "the host's title is \"$(title_of "$window")\""
 title_says "$window" "Host of a table" || fail "the host's title is \"$(title_of "$window")\""
-"$(close_tool)" "$window"
-wait_for_game
-[ "$game_rc" = 130 ] || fail "the closed host's window ended with $game_rc, not 130"
+# --- Its server dies before the card's end: the ended card's window says why it waits for the
+# server to take the stream's end, and ends by itself once it has.
+xdotool keydown --window "$window" F11
+for key in s Down Return A l Return B o Return F1 Return 1 0 Return y n Escape; do
+  press "$key"
+done
+kill -9 "$server"
+keys=0
+while settle; do
+  title_of "$window" | grep -q -F -e "$connecting" && break
+  keys=$((keys + 1))
+  [ "$keys" -le 3000 ] || fail "the card does not end"
+  press n
+done
+title_says "$window" "$connecting (connection refused)" ||
+  fail "at the card's end the host's title is \"$(title_of "$window")\""
+kill -0 "$game_pid" 2>/dev/null || fail "the window ended with its stream's end unsent"
+"$build/kestora-server" --port "${where##*:}" >server.out 2>server.err &
+wait_for_game 120
+[ "$game_rc" = 0 ] || fail "the host's window ended with $game_rc once its server was back"
 echo "window_table_connecting: the window says why it waits, stays alive and goes on by itself"
