@@ -89,6 +89,7 @@ gameBox.focus({ preventScroll: true });
 const RESUMED_NOTE_MS = 6000;
 
 const keyQueue = [];
+const speechAsks = [];     // the speech's questions not yet answered (askSpeech)
 let keyWaiter = null;      // resolves the game's pending key read
 let cardRunning = false;
 let abandonCard = false;   // the running card is to end at its next key read or wait
@@ -119,7 +120,7 @@ function keepInLog(log, entry) {
 }
 
 function deliverKey(code) {
-  if (code < SPEECH_ASK_CODES) endNewCardOffer();
+  endNewCardOffer();
   if (!followingTable) keepInLog(window.kestora.delivered, code);
   return code;
 }
@@ -143,12 +144,21 @@ function wakeSleeper() {
   if (sleeper) sleeper();
 }
 
-// Gives the waiting game the next queued key, unless the game is paused.
+// Gives the waiting game the next queued key, unless the game is paused; the speech's questions
+// come before the keys.
 function deliverQueuedKey() {
-  if (!keyWaiter || keyQueue.length === 0 || stopped()) return;
+  if (!keyWaiter || stopped()) return;
+  let code;
+  if (speechAsks.length > 0) {
+    code = speechAsks.shift();
+  } else if (keyQueue.length > 0) {
+    code = deliverKey(keyQueue.shift());
+  } else {
+    return;
+  }
   const resolve = keyWaiter;
   keyWaiter = null;
-  resolve(deliverKey(keyQueue.shift()));
+  resolve(code);
 }
 
 function setPace(change) {
@@ -475,16 +485,20 @@ function startNewCard() {
 }
 
 // The speech's questions (a post's odds, a pair's, the scoreboard, the history, the level), which
-// the game never sees: handed to the program with the keys, as codes above theirs, 16 to a kind
-// (SpeechAskOfCode, src/platform/speech/speech_level.h). The level, brief or full, is
-// remembered, and given to every card as it starts.
+// the game never sees: queued apart from the keys, as codes above theirs, 16 to a kind
+// (SpeechAskOfCode, src/platform/speech/speech_level.h), and answered at once, whatever the card
+// waits for: a key of this page's or of the table's, a pause of the game, or the table itself.
+// So a watcher, or a seat while another device has the turn, hears them as the player who types.
+// The level, brief or full, is remembered, and given to every card as it starts.
 const SPEECH_ASK_CODES = 256;
 const SPEECH_ASKS = ['post', 'quinela', 'perfecta', 'scoreboard', 'older', 'newer', 'repeat', 'level'];
 
 function askSpeech(kind, value = 0) {
   if (!cardRunning || stopped()) return;
-  keyQueue.push(SPEECH_ASK_CODES + 16 * SPEECH_ASKS.indexOf(kind) + value);
+  speechAsks.push(SPEECH_ASK_CODES + 16 * SPEECH_ASKS.indexOf(kind) + value);
   deliverQueuedKey();
+  wakeSleeper();
+  if (Module.kestoraTable) Module.kestoraTable.wake();
 }
 
 function giveSpeechLevel() {
@@ -677,6 +691,8 @@ var Module = {
   kestoraTableKeyRead(waiting) { tableKeyAwaited = waiting; },
   kestoraTableKey(code) { keepInLog(window.kestora.delivered, code); },
   kestoraForgetKeys() { keyQueue.length = 0; },
+  // The next of the speech's questions asked while the card did not wait for a key, or -1.
+  kestoraTakeSpeechAsk: () => (speechAsks.length > 0 ? speechAsks.shift() : -1),
   kestoraSleep(ms) {
     return new Promise((resolve) => {
       const timer = ms >= 0 ? setTimeout(() => sleeper(), ms) : null;
@@ -743,6 +759,7 @@ var Module = {
     gameBox.focus({ preventScroll: true });
     playTone(0);
     keyQueue.length = 0;
+    speechAsks.length = 0;
     abandonCard = false;
     endText = '';
     warnings = [];

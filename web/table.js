@@ -86,6 +86,10 @@ Module.kestoraTable = {
       tableLink.waiter = done;
     });
   },
+  // Ends the program's wait early: the player asked the speech something.
+  wake() {
+    if (tableLink.waiter) tableLink.waiter();
+  },
   send(bytes) {
     if (tableLink.socket && tableLink.socket.readyState === WebSocket.OPEN) {
       tableLink.socket.send(bytes);

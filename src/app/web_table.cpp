@@ -69,10 +69,12 @@ TableHooks PageTableHooks(WebScreen& screen) {
       .MakeLink = [](const TableAddress& address, TableLink::As as) -> std::unique_ptr<TableLink> {
         return std::make_unique<PageTableLink>(address, as);
       },
+      // The page wakes the wait when the player asks the speech something, answered here.
       .Await =
           [&screen](TableLink& link) {
             screen.ShowFrame();
             link.Await(std::chrono::milliseconds(kTablePollMs));
+            screen.AnswerSpeechAsks();
           },
       .DropKeys = page_forget_keys,
       .Connecting =

@@ -208,7 +208,9 @@ describe('the live regions', () => {
       await page.reload();
       await waitForKeyRead(page, 0);
       await page.waitForFunction(() => window.kestora.controlsReady());
-      await page.waitForFunction(() => window.kestora.delivered.includes(256 + 16 * 7 + 1));
+      await page.waitForFunction(() => window.kestora.said.includes('Full speech.'));
+      assert.deepEqual(await page.evaluate(() => window.kestora.delivered), [],
+        'the level reached the speech, not the game');
       assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage['kestora.settings']).speechLevel),
         'full');
       assert.deepEqual(errors, []);

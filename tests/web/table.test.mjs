@@ -316,6 +316,36 @@ const waitForTableRead = (page, count) => page.waitForFunction(
 const allAtRead = (devices, codes) => Promise.all(
   devices.map(({ page }) => waitForTableRead(page, codes)));
 
+// Where the speech is asked on every device: a few points into the first game, typed at the host.
+const RALLY = CARD.findIndex(([, keys]) => keys.startsWith('Space*24'));
+const ASKED_AT = CARD.slice(0, RALLY).reduce((sum, [, keys]) => sum + codesOf(keys), 0) + 6;
+
+// The words the page's live region holds once it has answered `key`, a speech key; the card takes
+// no key for it.
+async function answerOf({ name, page }, key) {
+  const [shown, reads] = await page.evaluate(
+    () => [document.getElementById('speech').textContent, window.kestora.delivered.length]);
+  await page.keyboard.press(key);
+  await page.waitForFunction((text) => document.getElementById('speech').textContent !== text,
+    shown, { timeout: 30000 }).catch(() => assert.fail(`${name} did not answer ${key}`));
+  assert.equal(await page.evaluate(() => window.kestora.delivered.length), reads,
+    `${name}: ${key} reached the game`);
+  return (await page.textContent('#speech')).replace(/\u00A0$/, '');
+}
+
+// Every device, the watcher and the seats waiting on the table too, answers a post's odds and the
+// scoreboard with the words of the host's page, which has the turn.
+async function assertSpeechAnswered(devices) {
+  for (const [key, words] of [['Alt+1', /^Post 1, \w+: win \d+ to \d+/],
+    ['Alt+b', /^Game 1 scoreboard: post \d, \w+, \d+ points?, .+ to win\.$/]]) {
+    const host = await answerOf(devices[0], key);
+    assert.match(host, words, `the host's ${key}`);
+    for (const device of devices.slice(1)) {
+      assert.equal(await answerOf(device, key), host, `${device.name}'s ${key}`);
+    }
+  }
+}
+
 describe('a table of pages', () => {
   let played = null;  // the table and the hot-seat card of the first test, for the watcher after it
 
@@ -390,6 +420,7 @@ describe('a table of pages', () => {
             await waitForTableRead(seat, codes);
           }
           if (codes < cardCodes) await assertScreens(devices, reference, codes + 1);
+          if (codes === ASKED_AT) await assertSpeechAnswered(devices);
         }
       }
       for (const { name, page } of devices) {

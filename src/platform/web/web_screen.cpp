@@ -50,6 +50,8 @@ EM_ASYNC_JS(int, page_next_key, (), {
   return await Module.kestoraNextKey();
 });
 EM_JS(int, page_card_abandoned, (), { return Module.kestoraAbandoned() ? 1 : 0; });
+// The code of the next speech question asked meanwhile, or -1 for none.
+EM_JS(int, page_take_speech_ask, (), { return Module.kestoraTakeSpeechAsk(); });
 // How fast the game's waits run: 1, more while hurried, 0 while paused.
 EM_JS(int, page_pace, (), { return Module.kestoraPace(); });
 // Sleeps `ms` milliseconds, or until the page's pace changes or the card is abandoned; with a
@@ -180,6 +182,13 @@ KeyCode WebScreen::ReadKeyCode() {
   return static_cast<KeyCode>(code);
 }
 
+void WebScreen::AnswerSpeechAsks() {
+  for (int code; (code = page_take_speech_ask()) >= 0;) {
+    const std::optional<SpeechAsk> ask = SpeechAskOfCode(code);
+    if (ask && ask_) ask_(*ask);
+  }
+}
+
 void WebScreen::KeyReadElsewhere() {
   virtual_ms_ += options_.KeyMs;
   wait_deadline_ = GameNow();
@@ -199,6 +208,7 @@ void WebScreen::SleepUntil(GameClock::Duration deadline) {
              : -1;
     page_sleep(static_cast<int>(ms));
     if (page_card_abandoned()) throw RunEnd{kCardAbandoned};
+    AnswerSpeechAsks();
   }
 }
 

@@ -58,9 +58,12 @@ class WebScreen : public RasterScreen {
   // A key the card read from elsewhere (a seat's, at a table): time moves on as at a key read of
   // the page's own.
   void KeyReadElsewhere();
-  // The speech's questions the page hands over with its keys (platform/speech/speech_level.h),
-  // answered by `ask` while the game waits for a key; they never reach the game.
+  // The speech's questions the page takes apart from its keys (platform/speech/speech_level.h),
+  // answered by `ask` whatever the card waits for; they never reach the game.
   void OnSpeechAsk(std::function<void(const SpeechAsk&)> ask) { ask_ = std::move(ask); }
+  // Answers the questions asked since the card last waited: a wait that is not a key read of
+  // the page's own (the game's pause, the table) calls it whenever the page wakes it.
+  void AnswerSpeechAsks();
   // Puts the frame drawn so far on the page, when it is not there yet.
   void ShowFrame() {
     if (FramePending()) Present();
