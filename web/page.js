@@ -144,14 +144,14 @@ function wakeSleeper() {
   if (sleeper) sleeper();
 }
 
-// Gives the waiting game the next queued key, unless the game is paused; the speech's questions
-// come before the keys.
+// Gives the waiting game the next of the speech's questions, or, unless the game is paused, the
+// next queued key.
 function deliverQueuedKey() {
-  if (!keyWaiter || stopped()) return;
+  if (!keyWaiter) return;
   let code;
   if (speechAsks.length > 0) {
     code = speechAsks.shift();
-  } else if (keyQueue.length > 0) {
+  } else if (keyQueue.length > 0 && !stopped()) {
     code = deliverKey(keyQueue.shift());
   } else {
     return;
@@ -487,14 +487,15 @@ function startNewCard() {
 // The speech's questions (a post's odds, a pair's, the scoreboard, the history, the level), which
 // the game never sees: queued apart from the keys, as codes above theirs, 16 to a kind
 // (SpeechAskOfCode, src/platform/speech/speech_level.h), and answered at once, whatever the card
-// waits for: a key of this page's or of the table's, a pause of the game, or the table itself.
-// So a watcher, or a seat while another device has the turn, hears them as the player who types.
+// waits for: a key of this page's or of the table's, a wait of the game (paused too, as in the
+// window), or the table itself. So a watcher, or a seat while another device has the turn, hears
+// them as the player who types.
 // The level, brief or full, is remembered, and given to every card as it starts.
 const SPEECH_ASK_CODES = 256;
 const SPEECH_ASKS = ['post', 'quinela', 'perfecta', 'scoreboard', 'older', 'newer', 'repeat', 'level'];
 
 function askSpeech(kind, value = 0) {
-  if (!cardRunning || stopped()) return;
+  if (!cardRunning) return;
   speechAsks.push(SPEECH_ASK_CODES + 16 * SPEECH_ASKS.indexOf(kind) + value);
   deliverQueuedKey();
   wakeSleeper();

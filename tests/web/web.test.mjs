@@ -1044,7 +1044,8 @@ describe('touch and the page controls', () => {
     ['hiding the page', (page) => setHidden(page, true), (page) => setHidden(page, false)],
   ];
   for (const [way, stop, resume] of ways) {
-    test(`${way} freezes a game's animation (no frame drawn) and drops keys until resumed`, async () => {
+    test(`${way} freezes a game's animation (no frame drawn) and drops keys until resumed, `
+         + 'the speech answering meanwhile', async () => {
       const { reference, ordinal } = animationOfShortCard(2000);
       const { context, page } = await openPage(browser, `${site.base}?clock=12:00:00.00`);
       const presses = scriptPresses(SHORT_CARD);
@@ -1058,6 +1059,11 @@ describe('touch and the page controls', () => {
       await page.keyboard.press('Space');
       await sleep(1000);
       assert.equal(await page.evaluate(() => window.kestora.frames), frames, 'no frame while paused');
+      // The speech answers in the animation's wait, paused as it is, and the game goes no further.
+      await page.keyboard.press('Alt+b');
+      await page.waitForFunction(() => window.kestora.said.at(-1)?.startsWith('Game 1 scoreboard'),
+        null, { timeout: 30000 }).catch(() => assert.fail('Alt+B was not answered while stopped'));
+      assert.equal(await page.evaluate(() => window.kestora.frames), frames, 'a frame for Alt+B');
       await resume(page);
       assert.equal(await page.title(), 'Kes-Tora');
       // The rest of the animation, hurried.
