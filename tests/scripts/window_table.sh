@@ -14,7 +14,10 @@
 #    those of the same card played hot-seat.
 # A key typed at a device while another device has the turn is no one's, so each device types
 # only once its turn has come: the headless devices' shots (one at the start of every key read)
-# show where their cards are.
+# show where their cards are, and the window's own frame shows where its card is. That the other
+# device has reached a read says nothing of the window: a window slowed by a busy machine may
+# still be waiting for its seat, for the host's keys or for its table when the other device is
+# there, and what it is typed then is dropped.
 set -eu
 build=$1
 src=$2
@@ -58,13 +61,49 @@ reaches_read() {
   done
   fail "no device reached its key read $2 ($shot)"
 }
-# Waits until the title of window $1 holds $2.
-title_says() {
-  for _ in $(seq 200); do
-    title_of "$1" | grep -q -F -e "$2" && return 0
+# Waits until the window, too, has begun key read $2 of the card whose other device's shots go to
+# folder $1: once that device is there, the window's raw frame (Shift+F12, saved in the window's
+# folder $3 and removed once compared) is that device's shot of the read. From outside, a window
+# waiting for its table sleeps as it does at a key read; the frame tells them apart, as the frame
+# of a read is drawn only once the table waits before it are over. Fails only when the window's
+# frame has stayed another for key_wait_limit seconds.
+at_read() {
+  reaches_read "$1" "$2"
+  shot=$(printf '%s/%06d.png' "$1" "$2")
+  saved="$3/kestora-0001.png"
+  seen=
+  changed_at=$(date +%s)
+  while :; do
+    rm -f "$saved"
+    xdotool key --window "$window" shift+F12
+    until [ "$(tail -c 8 "$saved" 2>/dev/null | head -c 4)" = IEND ]; do
+      kill -0 "$game_pid" 2>/dev/null || fail "the window ended before its key read $2"
+      sleep 0.02
+    done
+    cmp -s "$saved" "$shot" && break
+    frame=$(cksum <"$saved")
+    [ "$frame" = "$seen" ] || { seen=$frame; changed_at=$(date +%s); }
+    [ $(($(date +%s) - changed_at)) -lt "$key_wait_limit" ] ||
+      fail "the window's frame is not $shot, and has not changed for $key_wait_limit s"
     sleep 0.05
   done
-  return 1
+  rm -f "$saved"
+}
+# Waits until the title of window $1 holds $2 (true), or the game is stuck (false).
+title_says() {
+  start_waiting
+  until title_of "$1" | grep -q -F -e "$2"; do
+    ! stuck || return 1
+    sleep 0.05
+  done
+}
+# Waits until the title of window $1 no longer holds $2 (true), or the game is stuck (false).
+title_stops_saying() {
+  start_waiting
+  while title_of "$1" | grep -q -F -e "$2"; do
+    ! stuck || return 1
+    sleep 0.05
+  done
 }
 
 # The card's keys as one keyboard types them, and split by who types them at the table.
@@ -106,16 +145,12 @@ for key in s Down Return; do xdotool key --window "$window" "$key"; done
 xdotool key --window "$window" alt+p
 title_says "$window" "Paused" || fail "waiting for its seat, the window did not pause"
 xdotool key --window "$window" alt+p
-for _ in $(seq 100); do
-  title_of "$window" | grep -q Paused || break
-  sleep 0.05
-done
-title_of "$window" | grep -q Paused && fail "the window did not go on after the pause"
+title_stops_saying "$window" "Paused" || fail "the window did not go on after the pause"
 "$build/kestora-headless" --join "$link" --keys al.keys --dir al --transcript al.tr \
   --shots al-shots >/dev/null 2>al.err &
 seat=$!
-# The seat at the title's read: the host has its seat and is past its wait.
-reaches_read al-shots 1
+# The seat and the window at the title's read: the host has its seat and is past its wait.
+at_read al-shots 1 host
 
 # The sign-up at the window, which is then closed: the table waits, and the window started again
 # in its folder goes back to the same table with the card it journaled.
@@ -128,7 +163,7 @@ start_game "$scratch/host" --host "$url" --resume >host-again.out
 window=$(window_of "$game_pid") || fail "no window came back: $(cat "$scratch/stderr")"
 # Bo's keys, each once the seat has seen Al's turn end; F11 held hurries the rally.
 xdotool keydown --window "$window" F11
-reaches_read al-shots $(($(codes_of "'s Down Enter 'Al Enter") + 1))
+at_read al-shots $(($(codes_of "'s Down Enter 'Al Enter") + 1)) host
 for key in B o Return; do press "$key"; done
 reaches_read al-shots $(($(codes_of "'s Down Enter 'Al Enter 'Bo Enter F1 Enter '10 Enter 'y 'n") + 1))
 for key in Escape n; do press "$key"; done
@@ -181,7 +216,7 @@ shows_qr_of_link
 # Al's name once the host waits for it; the host's own keys run out at Bo's name, and the seat's
 # window waits for the host. A key typed there meanwhile is dropped (kept, it would be read as
 # Al's first bet), and the window goes on when the host comes back.
-reaches_read host2-shots $(($(codes_of "'s Down Enter") + 1))
+at_read host2-shots $(($(codes_of "'s Down Enter") + 1)) seat
 for key in A l Return; do press "$key"; done
 finish $host
 [ "$code" = 120 ] || fail "the headless host's first part ended with $code: $(cat host2.err)"
@@ -194,15 +229,11 @@ xdotool key --window "$window" alt+p
   --clock $clock --shots host2-again >host2-again.out 2>>host2.err &
 host=$!
 # Al's bets once the host, back, waits for them (its shots count its reads from where it went on).
-reaches_read host2-again $(($(codes_of "'s Down Enter 'Al Enter 'Bo Enter") - $(codes_of "'s Down Enter 'Al Enter") + 1))
+at_read host2-again $(($(codes_of "'s Down Enter 'Al Enter 'Bo Enter") - $(codes_of "'s Down Enter 'Al Enter") + 1)) seat
 for key in F1 Return 1 0 Return y n; do press "$key"; done
 finish $host
 [ "$code" = 0 ] || fail "the headless host ended with $code: $(cat host2.err)"
-for _ in $(seq 200); do
-  title_of "$window" | grep -q "Waiting" || break
-  sleep 0.05
-done
-title_of "$window" | grep -q "Waiting" && fail "the seat still waits for the host"
+title_stops_saying "$window" "Waiting" || fail "the seat still waits for the host"
 wait_for_game
 [ "$game_rc" = 0 ] || fail "the seat's window ended with $game_rc: $(grep -v ALSA "$scratch/stderr")"
 hot_seat hot2 $clock
