@@ -20,16 +20,6 @@ work=$scratch
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 120 s for process $1, killing it when it takes longer; its exit code goes to $code.
-finish() {
-  for _ in $(seq 1200); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$1" 2>/dev/null
-  wait "$1"
-  code=$?
-}
 # Waits for the first line of file $1.
 first_line() {
   for _ in $(seq 200); do

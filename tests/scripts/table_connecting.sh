@@ -11,24 +11,6 @@ server=$build/kestora-server
 . "$source/tests/scripts/lib/common.sh"
 cd "$scratch"
 
-# Waits up to 60 s for file $1 to hold a line matching $2.
-holds() {
-  for _ in $(seq 1200); do
-    grep -q -e "$2" "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
-# Waits up to 120 s for process $1; its exit code goes to $code.
-finish() {
-  for _ in $(seq 2400); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -9 "$1" 2>/dev/null || true
-  code=0
-  wait "$1" || code=$?
-}
 
 # A port where nothing listens: the one a server just picked and gave back.
 "$server" --port 0 >probe.out 2>probe.err &

@@ -33,16 +33,6 @@ first_line() {
   done
   head -n 1 "$1"
 }
-# Waits up to 120 s for process $1 to end; its exit code goes to $code.
-finish() {
-  for _ in $(seq 2400); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -9 "$1" 2>/dev/null || true
-  code=0
-  wait "$1" || code=$?
-}
 title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
 # The key codes of the keys $1, counted by the key reads of the card played hot-seat with them.
 codes_of() {

@@ -11,14 +11,6 @@ src=$2
 . "$src/tests/scripts/lib/xvfb.sh"
 cd "$scratch"
 
-# Waits up to 60 s for file $1 to hold a line matching $2.
-holds() {
-  for _ in $(seq 1200); do
-    grep -q -e "$2" "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
 title_of() { xdotool getwindowname "$1" 2>/dev/null || true; }
 # Waits until the title of window $1 holds $2, or no longer holds it with "not".
 title_says() {
