@@ -12,15 +12,7 @@ server=$build/kestora-server
 cd "$scratch"
 
 
-# A port where nothing listens: the one a server just picked and gave back.
-"$server" --port 0 >probe.out 2>probe.err &
-probe=$!
-holds probe.out '^http://' || fail "the server printed no address: $(cat probe.err)"
-url=$(head -n 1 probe.out)
-kill "$probe"
-wait "$probe" || true
-where=${url#http://}
-where=${where%/}
+unserved_address "$server"
 waiting="Connecting to the table at $where\.\.\. (connection refused)"
 
 # --- A seat with no server: the line, once, then it gives up with its reason.

@@ -22,15 +22,7 @@ title_says() {
   return 1
 }
 
-# A port where nothing listens: the one a server just picked and gave back.
-"$build/kestora-server" --port 0 >probe.out 2>probe.err &
-probe=$!
-holds probe.out '^http://' || fail "the server printed no address: $(cat probe.err)"
-url=$(head -n 1 probe.out)
-kill "$probe"
-wait "$probe" || true
-where=${url#http://}
-where=${where%/}
+unserved_address "$build/kestora-server"
 connecting="Connecting to the table at $where..."
 start_xvfb
 

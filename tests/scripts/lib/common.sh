@@ -76,3 +76,17 @@ finish() {
   code=0
   wait "$1" || code=$?
 }
+
+# Sets `url` to the address of a port where nothing listens (the one a server, kestora-server $1,
+# just picked and gave back) and `where` to its HOST:PORT.
+unserved_address() {
+  "$1" --port 0 >"$scratch/probe.out" 2>"$scratch/probe.err" &
+  probe=$!
+  holds "$scratch/probe.out" '^http://' ||
+    fail "the server printed no address: $(cat "$scratch/probe.err")"
+  url=$(head -n 1 "$scratch/probe.out")
+  kill "$probe"
+  wait "$probe" || true
+  where=${url#http://}
+  where=${where%/}
+}
