@@ -73,38 +73,7 @@ SdlScreen::~SdlScreen() {
 
 void SdlScreen::OpenGraphics() {
   EnsureWindow();
-  RasterScreen::OpenGraphics();
-  spotter_.Cleared();
-}
-
-void SdlScreen::ClearScreen() {
-  RasterScreen::ClearScreen();
-  spotter_.Cleared();
-}
-
-void SdlScreen::DrawText(int x, int y, std::string_view s) {
-  RasterScreen::DrawText(x, y, s);
-  spotter_.Drew(s);
-}
-
-void SdlScreen::DrawTextHere(std::string_view s) {
-  RasterScreen::DrawTextHere(s);
-  spotter_.Drew(s);
-}
-
-void SdlScreen::Report(const GameEvent& event) {
-  RasterScreen::Report(event);
-  spotter_.Reported(event);
-}
-
-void SdlScreen::ClearTextScreen() {
-  RasterScreen::ClearTextScreen();
-  spotter_.WroteTextPage();
-}
-
-void SdlScreen::WriteTextLine(std::string_view s) {
-  RasterScreen::WriteTextLine(s);
-  spotter_.WroteTextPage();
+  SpottingRasterScreen::OpenGraphics();
 }
 
 KeyCode SdlScreen::ReadKeyCode() {
@@ -596,7 +565,7 @@ void SdlScreen::ToggleHelp() {
     ++row;
   };
   list("Window keys (the game never sees them)", kWindowKeyHelp);
-  if (const ScreenOnView screen = spotter_.Screen(); screen != ScreenOnView::Unknown)
+  if (const ScreenOnView screen = Spotted(); screen != ScreenOnView::Unknown)
     list(KeysHeading(screen), KeysOf(screen));
   help_.push_back({0, row, "Any key closes this list.", kHeading});
   window_.ShowHelp(help_);

@@ -19,8 +19,7 @@
 
 #include "platform/notice_words.h"
 #include "platform/raster/overlay_text.h"
-#include "platform/raster/raster_screen.h"
-#include "platform/screen_keys.h"
+#include "platform/raster/spotting_raster_screen.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/settings.h"
@@ -37,7 +36,7 @@ constexpr int kInterrupted = 130;
 // Not an exit code: the user asked for a new card in place of the one resumed.
 constexpr int kNewCardAsked = 1000;
 
-class SdlScreen : public RasterScreen {
+class SdlScreen : public SpottingRasterScreen {
  public:
   // The window opens with the settings in `settings_file` and keeps them there.
   explicit SdlScreen(SettingsFile settings_file);
@@ -46,12 +45,6 @@ class SdlScreen : public RasterScreen {
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   void OpenGraphics() override;
-  void ClearScreen() override;
-  void DrawText(int x, int y, std::string_view s) override;
-  void DrawTextHere(std::string_view s) override;
-  void ClearTextScreen() override;
-  void WriteTextLine(std::string_view s) override;
-  void Report(const GameEvent& event) override;
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
   void StartTone(int hz) override;
@@ -142,7 +135,6 @@ class SdlScreen : public RasterScreen {
   SdlSpeaker speaker_;
   SpeechDispatcher speech_;
   std::string screen_words_;  // the words of the screen on view
-  ScreenSpotter spotter_;     // which screen is on view, for its keys in the help
   std::vector<OverlayText> help_;
   std::function<void(const SpeechAsk&)> ask_;
   bool speaker_tried_ = false;

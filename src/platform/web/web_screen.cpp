@@ -109,49 +109,8 @@ void WebScreen::Present() {
   if (options_.AfterFirstFrame != nullptr) std::exchange(options_.AfterFirstFrame, nullptr)();
 }
 
-void WebScreen::OpenGraphics() {
-  RasterScreen::OpenGraphics();
-  spotter_.Cleared();
-  TellScreenKeys();
-}
-
-void WebScreen::ClearScreen() {
-  RasterScreen::ClearScreen();
-  spotter_.Cleared();
-  TellScreenKeys();
-}
-
-void WebScreen::DrawText(int x, int y, std::string_view s) {
-  RasterScreen::DrawText(x, y, s);
-  spotter_.Drew(s);
-  TellScreenKeys();
-}
-
-void WebScreen::DrawTextHere(std::string_view s) {
-  RasterScreen::DrawTextHere(s);
-  spotter_.Drew(s);
-  TellScreenKeys();
-}
-
-void WebScreen::ClearTextScreen() {
-  RasterScreen::ClearTextScreen();
-  spotter_.WroteTextPage();
-  TellScreenKeys();
-}
-
-void WebScreen::WriteTextLine(std::string_view s) {
-  RasterScreen::WriteTextLine(s);
-  spotter_.WroteTextPage();
-  TellScreenKeys();
-}
-
-void WebScreen::Report(const GameEvent& event) {
-  spotter_.Reported(event);
-  TellScreenKeys();
-}
-
-void WebScreen::TellScreenKeys() {
-  const ScreenOnView screen = spotter_.Screen();
+void WebScreen::ScreenMayHaveChanged() {
+  const ScreenOnView screen = Spotted();
   if (screen == told_screen_) return;
   told_screen_ = screen;
   FixedText<1024> text(KeysHeading(screen));

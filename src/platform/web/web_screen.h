@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/raster/raster_screen.h"
-#include "platform/screen_keys.h"
+#include "platform/raster/spotting_raster_screen.h"
 #include "platform/speech/speech_level.h"
 #include "platform/timing/game_clock.h"
 
@@ -30,19 +29,9 @@ struct WebOptions {
 // The options the page was opened with (its address's query: clock, key-ms, instant).
 WebOptions ReadPageOptions();
 
-class WebScreen : public RasterScreen {
+class WebScreen : public SpottingRasterScreen {
  public:
   explicit WebScreen(WebOptions options);
-
-  // Drawing as the rasterizer draws, and which screen is on view (from what is drawn and
-  // reported) told to the page, for the keys its help lists.
-  void OpenGraphics() override;
-  void ClearScreen() override;
-  void DrawText(int x, int y, std::string_view s) override;
-  void DrawTextHere(std::string_view s) override;
-  void ClearTextScreen() override;
-  void WriteTextLine(std::string_view s) override;
-  void Report(const GameEvent& event) override;
 
   KeyCode ReadKeyCode() override;
   void Wait(int ms) override;
@@ -81,8 +70,8 @@ class WebScreen : public RasterScreen {
   };
 
   void Present();
-  // Tells the page the keys of the screen on view, when the screen has changed.
-  void TellScreenKeys();
+  // Tells the page the keys of the screen on view, for its help list, when the screen has changed.
+  void ScreenMayHaveChanged() override;
   // The game time now, at the page's current pace.
   GameClock::Duration GameNow();
   // Sleeps until the game time reaches `deadline`, presenting a changed frame as soon as the
@@ -91,7 +80,6 @@ class WebScreen : public RasterScreen {
   bool FramePending() const { return Generation() != presented_generation_; }
 
   WebOptions options_;
-  ScreenSpotter spotter_;
   ScreenOnView told_screen_ = ScreenOnView::Unknown;
   std::int64_t virtual_ms_ = 0;  // virtual time since the start, with a fixed clock
   GameClock clock_{Clock::now()};
